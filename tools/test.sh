@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer, UndefinedBehaviorSanitizer
+# and warnings as errors, runs the whole test suite, then a short benchmark smoke run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+cmake --preset debug-asan
+cmake --build --preset debug-asan -j "$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --preset debug-asan -j "$(nproc)"
+
+# Benchmarks are built with the tests; here they only show that they run.
+for b in $(find build/debug-asan/bench -type f -executable -name 'bench_*' | sort); do
+  echo "smoke run: $b"
+  "$b" --benchmark_min_time=0.01 >/dev/null
+done
+echo "all tests passed"
