@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -15,21 +14,14 @@ struct Counter : engine::Component {
     void onUpdate() override { benchmark::DoNotOptimize(++ticks); }
 };
 
-// Baseline: the same work as plain virtual calls over heap objects.
-struct PlainBase {
-    virtual ~PlainBase() = default;
-    virtual void update() = 0;
-};
-struct PlainCounter : PlainBase {
-    int ticks = 0;
-    void update() override { benchmark::DoNotOptimize(++ticks); }
-};
-
+// Baseline: plain virtual calls over the same component objects, laid out in
+// memory the same way, without the world's frame around them.
 void BM_PlainVirtualLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < kCount; ++i) objects.push_back(std::make_unique<PlainCounter>());
+    engine::World w;
+    std::vector<engine::Component*> objects;
+    for (int i = 0; i < kCount; ++i) objects.push_back(w.createObject("o")->addComponent<Counter>().get());
     for (auto _ : state) {
-        for (auto& o : objects) o->update();
+        for (engine::Component* o : objects) o->onUpdate();
     }
     state.SetItemsProcessed(state.iterations() * kCount);
 }
