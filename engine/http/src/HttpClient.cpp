@@ -1,0 +1,327 @@
+// The only place that talks to libcurl.
+#include "engine/http/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cassert>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/http/HttpRequest.h"
+
+namespace engine::http {
+
+namespace detail {
+
+struct Operation {
+    std::string method;
+    std::string url;
+    std::string body;
+    std::string caFile;
+    std::vector<std::string> headers;  // "Name: value"
+
+    HttpClient* client = nullptr;  // set while the transfer runs
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+
+    bool sent = false;
+    bool done = false;
+    bool hasResponse = false;
+    long status = 0;
+    std::string statusLine;
+    std::string error;
+    std::string response;
+    std::function<void()> callback;
+
+    void releaseHandles() {
+        if (easy != nullptr) curl_easy_cleanup(easy);
+        easy = nullptr;
+        if (headerList != nullptr) curl_slist_free_all(headerList);
+        headerList = nullptr;
+    }
+};
+
+}  // namespace detail
+
+using detail::Operation;
+
+namespace {
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* op = static_cast<Operation*>(user);
+    op->response.append(data, size * count);
+    return size * count;
+}
+
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* op = static_cast<Operation*>(user);
+    std::string_view line(data, size * count);
+    // Each status line (after an interim 1xx reply too) replaces the last.
+    if (line.substr(0, 5) == "HTTP/") {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) {
+            line.remove_suffix(1);
+        }
+        op->statusLine = std::string(line);
+    }
+    return size * count;
+}
+
+bool hasLineBreak(const std::string& s) {
+    return s.find_first_of("\r\n") != std::string::npos;
+}
+
+}  // namespace
+
+// ---- the client ----
+
+struct HttpClient::Impl {
+    CURLM* multi = nullptr;
+    std::vector<std::shared_ptr<Operation>> live;
+
+    void finish(Operation& op, CURLcode result) {
+        long code = 0;
+        curl_easy_getinfo(op.easy, CURLINFO_RESPONSE_CODE, &code);
+        op.status = code;
+        if (result == CURLE_OK) {
+            op.hasResponse = true;
+            if (code >= 400)
+                op.error = op.statusLine.empty() ? "HTTP " + std::to_string(code) : op.statusLine;
+        } else {
+            // The generic description: the detailed one can name the host,
+            // and the endpoint is a setting that is kept out of logs.
+            op.error = curl_easy_strerror(result);
+        }
+        curl_multi_remove_handle(multi, op.easy);
+        op.releaseHandles();
+        op.client = nullptr;
+        op.done = true;
+    }
+
+    void drop(Operation& op) {
+        live.erase(std::remove_if(live.begin(), live.end(),
+                                  [&](const std::shared_ptr<Operation>& p) { return p.get() == &op; }),
+                   live.end());
+    }
+};
+
+HttpClient::HttpClient(World& world) : impl_(std::make_unique<Impl>()), world_(world) {
+    globalInit();
+    impl_->multi = curl_multi_init();
+    assert(impl_->multi != nullptr);
+    world_.async().addPoller(this);
+}
+
+HttpClient::~HttpClient() {
+    world_.async().removePoller(this);
+    for (const auto& op : impl_->live) {
+        curl_multi_remove_handle(impl_->multi, op->easy);
+        op->releaseHandles();
+        op->client = nullptr;
+        op->done = true;
+        op->error = "the HTTP client shut down";
+        op->callback = nullptr;  // nothing resumes during teardown
+    }
+    impl_->live.clear();
+    curl_multi_cleanup(impl_->multi);
+}
+
+HttpClient& HttpClient::of(World& world) {
+    if (HttpClient* client = world.system<HttpClient>()) return *client;
+    return *world.addSystem(std::make_unique<HttpClient>(world));
+}
+
+std::size_t HttpClient::inFlight() const {
+    return impl_->live.size();
+}
+
+bool HttpClient::busy() const {
+    return !impl_->live.empty();
+}
+
+void HttpClient::wait(int timeoutMs) {
+    if (impl_->live.empty()) return;
+    curl_multi_poll(impl_->multi, nullptr, 0, std::max(timeoutMs, 0), nullptr);
+}
+
+void HttpClient::start(const std::shared_ptr<Operation>& op) {
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr) {
+        op->done = true;
+        op->error = "could not create an HTTP transfer";
+        return;
+    }
+    op->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, op->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, op.get());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Only the web: a setting must not be able to make this read local files.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // An extra authority file; the system's directory of authorities stays in use.
+    if (!op->caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, op->caFile.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, op.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, op.get());
+
+    for (const std::string& h : op->headers) op->headerList = curl_slist_append(op->headerList, h.c_str());
+    // No "Expect: 100-continue" pause before larger bodies.
+    op->headerList = curl_slist_append(op->headerList, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, op->headerList);
+
+    if (op->method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, op->body.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(op->body.size()));
+    } else if (op->method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, op->method.c_str());
+        if (!op->body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, op->body.data());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(op->body.size()));
+        }
+    }
+
+    const CURLMcode rc = curl_multi_add_handle(impl_->multi, easy);
+    if (rc != CURLM_OK) {
+        op->releaseHandles();
+        op->done = true;
+        op->error = curl_multi_strerror(rc);
+        return;
+    }
+    op->client = this;
+    impl_->live.push_back(op);
+}
+
+void HttpClient::abort(Operation& op) {
+    if (op.easy != nullptr) curl_multi_remove_handle(impl_->multi, op.easy);
+    op.releaseHandles();
+    op.client = nullptr;
+    impl_->drop(op);
+}
+
+void HttpClient::poll() {
+    if (impl_->live.empty()) return;
+    int running = 0;
+    curl_multi_perform(impl_->multi, &running);
+
+    // Collect first, then call back: a callback may start or destroy requests.
+    std::vector<std::shared_ptr<Operation>> finished;
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Operation* raw = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+        const CURLcode result = msg->data.result;
+        auto it = std::find_if(impl_->live.begin(), impl_->live.end(),
+                               [&](const std::shared_ptr<Operation>& p) { return p.get() == raw; });
+        if (it == impl_->live.end()) continue;
+        std::shared_ptr<Operation> op = *it;
+        impl_->finish(*op, result);
+        impl_->drop(*op);
+        finished.push_back(std::move(op));
+    }
+    for (const auto& op : finished) {
+        // A request destroyed by an earlier callback has cleared its own.
+        std::function<void()> callback = std::move(op->callback);
+        op->callback = nullptr;
+        if (callback) callback();
+    }
+}
+
+// ---- the request ----
+
+HttpRequest::HttpRequest(std::string method, std::string url) : op_(std::make_shared<Operation>()) {
+    op_->method = std::move(method);
+    op_->url = std::move(url);
+}
+
+HttpRequest HttpRequest::post(std::string url, std::string body) {
+    HttpRequest r("POST", std::move(url));
+    r.op_->body = std::move(body);
+    return r;
+}
+
+HttpRequest::HttpRequest(HttpRequest&& o) noexcept = default;
+
+HttpRequest& HttpRequest::operator=(HttpRequest&& o) noexcept {
+    if (this != &o) {
+        HttpRequest old(std::move(*this));
+        op_ = std::move(o.op_);
+    }
+    return *this;
+}
+
+HttpRequest::~HttpRequest() {
+    if (!op_) return;
+    op_->callback = nullptr;
+    if (op_->client != nullptr) op_->client->abort(*op_);
+}
+
+void HttpRequest::setRequestHeader(std::string name, std::string value) {
+    assert(!op_->sent && "headers are set before send()");
+    if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos) {
+        log::error("HTTP request header \"" + (hasLineBreak(name) ? std::string("?") : name) +
+                   "\" refused: its name or value is malformed");
+        return;
+    }
+    op_->headers.push_back(std::move(name) + ": " + std::move(value));
+}
+
+void HttpRequest::setBody(std::string body) {
+    assert(!op_->sent);
+    op_->body = std::move(body);
+}
+
+void HttpRequest::setCaFile(std::string path) {
+    assert(!op_->sent);
+    op_->caFile = std::move(path);
+}
+
+void HttpRequest::send() {
+    assert(op_ && !op_->sent && "a request is sent once");
+    World* world = World::current();
+    assert(world != nullptr && "sending an HTTP request needs a world");
+    op_->sent = true;
+    HttpClient::of(*world).start(op_);
+}
+
+bool HttpRequest::isSent() const {
+    return op_ && op_->sent;
+}
+bool HttpRequest::isDone() const {
+    return op_ && op_->done;
+}
+bool HttpRequest::hasResponse() const {
+    return op_ && op_->hasResponse;
+}
+long HttpRequest::responseCode() const {
+    return op_ ? op_->status : 0;
+}
+const std::string& HttpRequest::error() const {
+    return op_->error;
+}
+const std::string& HttpRequest::responseText() const {
+    return op_->response;
+}
+
+void HttpRequest::onCompleted(std::function<void()> callback) {
+    if (op_->done) {
+        if (callback) callback();
+        return;
+    }
+    op_->callback = std::move(callback);
+}
+
+}  // namespace engine::http
