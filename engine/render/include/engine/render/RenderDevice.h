@@ -59,6 +59,14 @@ public:
 
     // Restricts drawing to a screen rectangle (x, y is the top-left corner here); none lifts it.
     virtual void setClip(std::optional<Rect> clip) = 0;
+
+    // Frame bracket, driven by the render system: clear to a colour, then
+    // show what was drawn. A device without a screen may ignore both.
+    virtual void beginFrame(Color /*clear*/) {}
+    virtual void endFrame() {}
+    // The pixels drawn so far this frame (before endFrame), or none when the
+    // device cannot read them back.
+    virtual std::optional<Image> readPixels() { return std::nullopt; }
 };
 
 }  // namespace engine
