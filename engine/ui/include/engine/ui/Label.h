@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui {
+
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+// A text label: UTF-8 text (Chinese included) in the game's font, placed in
+// the rectangle by its alignment. Lines break at line feeds and, when wrap is
+// on, where a line would leave the rectangle (at a space when the line has
+// one, else between characters). Text that does not fit runs over the edges.
+class Label : public Graphic {
+public:
+    Label() { raycastTarget = false; }
+
+    std::string text;
+    float fontSize = 32.0f;  // canvas units
+    TextAlign alignment = TextAlign::MiddleCenter;
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+
+    void draw(DrawContext& context, const Rect& rect) override;
+
+    // The lines the text breaks into for a width in pixels at a pixel size;
+    // the width measure is the device's.
+    static std::vector<std::string> breakLines(const std::string& text, float maxWidth,
+                                               const std::function<float(std::string_view)>& width);
+
+private:
+    struct Layout {
+        std::string text;
+        int pixelSize = 0;
+        float maxWidth = -1.0f;
+        bool wrap = true;
+        std::vector<std::string> lines;
+    };
+    Layout layout_;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,113 @@
+#include "engine/ui/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::ui {
+
+namespace {
+
+std::size_t codePointLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 1;  // a stray byte counts on its own
+}
+
+void trimTrailingSpaces(std::string& s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
+}  // namespace
+
+std::vector<std::string> Label::breakLines(const std::string& text, float maxWidth,
+                                           const std::function<float(std::string_view)>& width) {
+    std::vector<std::string> lines;
+    std::size_t paraStart = 0;
+    while (true) {
+        const std::size_t nl = text.find('\n', paraStart);
+        const std::string para =
+            text.substr(paraStart, nl == std::string::npos ? std::string::npos : nl - paraStart);
+        if (maxWidth < 0.0f) {
+            lines.push_back(para);
+        } else {
+            // Greedy: grow the line a code point at a time; on overflow break
+            // after the line's last space, or before the code point.
+            std::size_t start = 0;
+            while (start < para.size()) {
+                std::size_t end = start;
+                std::size_t lastSpace = std::string::npos;
+                while (end < para.size()) {
+                    const std::size_t next =
+                        std::min(para.size(), end + codePointLength(static_cast<unsigned char>(para[end])));
+                    if (end > start && width(std::string_view(para).substr(start, next - start)) > maxWidth)
+                        break;
+                    if (para[end] == ' ') lastSpace = end;
+                    end = next;
+                }
+                if (end < para.size() && para[end] != ' ' && lastSpace != std::string::npos &&
+                    lastSpace > start)
+                    end = lastSpace + 1;
+                std::string line = para.substr(start, end - start);
+                trimTrailingSpaces(line);
+                lines.push_back(std::move(line));
+                start = end;
+                while (start < para.size() && para[start] == ' ') ++start;  // no line starts with a space
+            }
+            if (para.empty()) lines.emplace_back();
+        }
+        if (nl == std::string::npos) break;
+        paraStart = nl + 1;
+    }
+    return lines;
+}
+
+void Label::draw(DrawContext& ctx, const Rect& r) {
+    const Color c = drawColor(ctx.alpha);
+    if (c.a <= 0.0f || text.empty()) return;
+    const float ppu = ctx.pixelsPerUnit();
+    if (ppu <= 0.0f) return;
+    const int px = std::clamp(static_cast<int>(std::lround(fontSize * ppu)), 1, 512);
+    const float maxWidth = wrap ? r.width * ppu : -1.0f;
+
+    if (layout_.text != text || layout_.pixelSize != px || layout_.wrap != wrap ||
+        std::fabs(layout_.maxWidth - maxWidth) > 0.5f) {
+        layout_.text = text;
+        layout_.pixelSize = px;
+        layout_.maxWidth = maxWidth;
+        layout_.wrap = wrap;
+        layout_.lines = breakLines(text, maxWidth,
+                                   [&](std::string_view s) { return ctx.text.measure(ctx.device, s, px).x; });
+    }
+
+    const float lineHeight = ctx.text.measure(ctx.device, "", px).y * lineSpacing / ppu;
+    const float total = lineHeight * static_cast<float>(layout_.lines.size());
+    const int a = static_cast<int>(alignment);
+    const int column = a % 3;  // left, centre, right
+    const int row = a / 3;     // upper, middle, lower
+    float top = r.y + r.height;
+    if (row == 1) top = r.y + (r.height + total) * 0.5f;
+    if (row == 2) top = r.y + total;
+
+    for (const std::string& line : layout_.lines) {
+        const TextCache::Entry& e = ctx.text.line(ctx.device, line, px);
+        if (e.texture) {
+            const float w = e.size.x / ppu;
+            const float h = e.size.y / ppu;
+            float left = r.x;
+            if (column == 1) left = r.x + (r.width - w) * 0.5f;
+            if (column == 2) left = r.x + r.width - w;
+            const float lineTop = top - (lineHeight - h) * 0.5f;
+            auto q = ctx.quad({left, lineTop - h, w, h});
+            // Whole pixels keep the glyphs sharp.
+            const Vec2 snap{std::round(q[1].x) - q[1].x, std::round(q[1].y) - q[1].y};
+            for (Vec2& p : q) p += snap;
+            ctx.device.drawQuad(e.texture, {q[1], q[2], q[3], q[0]},
+                                {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}, c);
+        }
+        top -= lineHeight;
+    }
+}
+
+}  // namespace engine::ui

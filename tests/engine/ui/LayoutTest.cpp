@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+
+using namespace engine;
+using uitest::UiWorld;
+
+namespace {
+
+void expectNear(Vec3 a, Vec3 b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-3f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-3f) << what;
+}
+
+}  // namespace
+
+TEST(CanvasScale, BlendsWidthAndHeightFitInLogSpace) {
+    const Vec2 ref{1280, 720};
+    EXPECT_FLOAT_EQ(ui::Canvas::scaleFor({2560, 1440}, ref, 0.5f), 2.0f);
+    EXPECT_FLOAT_EQ(ui::Canvas::scaleFor({1920, 720}, ref, 0.0f), 1.5f);
+    EXPECT_FLOAT_EQ(ui::Canvas::scaleFor({1920, 720}, ref, 1.0f), 1.0f);
+    EXPECT_NEAR(ui::Canvas::scaleFor({1920, 720}, ref, 0.5f), std::sqrt(1.5f), 1e-5f);
+    EXPECT_FLOAT_EQ(ui::Canvas::scaleFor({0, 0}, ref, 0.5f), 1.0f);  // no view yet
+}
+
+TEST(RectLayout, ScreenCanvasScalesElementsIntoViewPixels) {
+    UiWorld u;
+    u.raw.setScreenSize({2560, 1440});
+    ObjectRef e = u.element("e", {100, 50}, {200, 100});
+    u.ui.layout();
+    auto c = e->getComponent<ui::RectLayout>()->worldCorners();
+    // Canvas centre (1280, 720) plus twice the anchored position; the size doubles too.
+    expectNear(c[0], {1280, 720}, "lower left");
+    expectNear(c[1], {1280, 920}, "upper left");
+    expectNear(c[2], {1680, 920}, "upper right");
+    expectNear(c[3], {1680, 720}, "lower right");
+    const Vec2 s = u.screenOf(e);
+    EXPECT_NEAR(s.x, 1480.0f, 1e-3f);
+    EXPECT_NEAR(s.y, 1440.0f - 820.0f, 1e-3f);  // screen y runs down
+    EXPECT_EQ(u.canvas->getComponent<ui::RectLayout>()->size(), (Vec2{1280, 720}));
+}
+
+struct AnchorCase {
+    const char* name;
+    Vec2 anchorMin, anchorMax, pivot, pos, sizeDelta;
+    Vec2 lowerLeft, upperRight;  // relative to the parent's centre, in canvas units
+};
+
+TEST(RectLayout, AnchorsPivotAndSizeAgainstTheParentRectangle) {
+    const AnchorCase cases[] = {
+        {"corner anchor, corner pivot", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 60}, {-190, -80}, {-140, -20}},
+        {"stretch with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {-190, -90}, {190, 90}},
+        {"upper right inset", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {30, 30}, {165, 65}, {195, 95}},
+        {"horizontal band", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 10}, {0, 40}, {-200, -10}, {200, 30}},
+        {"off-centre pivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.25f, 1}, {0, 0}, {40, 20}, {-10, -20}, {30, 0}},
+    };
+    for (const AnchorCase& c : cases) {
+        UiWorld u;
+        ObjectRef parent = u.element("parent", {0, 0}, {400, 200});
+        ObjectRef child = u.w.createObject("child", parent);
+        auto l = child->addComponent<ui::RectLayout>();
+        l->set(c.anchorMin, c.anchorMax, c.pivot, c.pos, c.sizeDelta);
+        u.ui.layout();
+        const Vec3 centre{640, 360, 0};
+        auto corners = l->worldCorners();
+        expectNear(corners[0], centre + Vec3{c.lowerLeft}, c.name);
+        expectNear(corners[2], centre + Vec3{c.upperRight}, c.name);
+    }
+}
+
+TEST(RectLayout, StretchedChildFollowsItsParentsNewSize) {
+    UiWorld u;
+    ObjectRef parent = u.element("parent", {0, 0}, {400, 200});
+    ObjectRef child = u.w.createObject("child", parent);
+    auto l = child->addComponent<ui::RectLayout>();
+    l->set({0, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 30});  // a bar along the bottom
+    parent->getComponent<ui::RectLayout>()->setSizeDelta({600, 300});
+    u.ui.layout();
+    EXPECT_EQ(l->size(), (Vec2{600, 30}));
+    expectNear(l->worldCorners()[0], {640 - 300, 360 - 150, 0}, "bar follows the parent's corner");
+}
+
+TEST(RectLayout, RotatedAndScaledParentCarriesTheChild) {
+    UiWorld u;
+    ObjectRef parent = u.element("parent", {0, 0}, {100, 100});
+    parent->setLocalScale({2, 2, 1});
+    parent->setLocalEulerAngles({0, 0, 90});
+    ObjectRef child = u.element("child", {10, 0}, {4, 2}, parent);
+    u.ui.layout();
+    auto l = child->getComponent<ui::RectLayout>();
+    expectNear(l->worldPivot(), {640, 380, 0}, "pivot turned a quarter and doubled");
+    // The lower-left corner (-2, -1) doubles to (-4, -2) and turns to (2, -4) about the pivot.
+    expectNear(l->worldCorners()[0], {640 + 2, 380 - 4, 0}, "lower left");
+    const Vec2 back = l->worldToLocal(l->worldCorners()[2]);
+    EXPECT_NEAR(back.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(back.y, 1.0f, 1e-3f);
+}
+
+TEST(RectLayout, MovingTheObjectBecomesTheNewAnchoredPosition) {
+    UiWorld u;
+    ObjectRef e = u.element("e", {0, 0}, {50, 50});
+    e->setPosition({700, 400, 0});  // a world move, as a position tween does
+    auto l = e->getComponent<ui::RectLayout>();
+    EXPECT_EQ(l->anchoredPosition(), (Vec2{60, 40}));
+    u.ui.layout();
+    expectNear(l->worldPivot(), {700, 400, 0}, "the layout keeps the moved place");
+    l->setAnchoredPosition({-10, 0});
+    expectNear(e->position(), {630, 360, 0}, "and a later anchored move still works");
+}
+
+TEST(RectLayout, ScreenAndLocalConversionsRoundTrip) {
+    UiWorld u;
+    u.raw.setScreenSize({1920, 1080});
+    ObjectRef e = u.element("e", {-200, 100}, {300, 80});
+    const Vec2 s = u.screenOf(e, {150, 40});  // upper right corner
+    auto back = u.ui.screenToLocal(*e, s);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_NEAR(back->x, 150.0f, 1e-2f);
+    EXPECT_NEAR(back->y, 40.0f, 1e-2f);
+    // At scale 1.5 the corner lies at 960 + 1.5 * (-200 + 150), 540 - 1.5 * (100 + 40).
+    EXPECT_NEAR(s.x, 885.0f, 1e-2f);
+    EXPECT_NEAR(s.y, 330.0f, 1e-2f);
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
+using namespace engine;
+using uitest::UiWorld;
+
+namespace {
+
+struct Clicks : Component {
+    int count = 0;
+    void onClicked() { ++count; }
+};
+
+struct Pressed : Component {
+    std::vector<std::string> seen;
+    void onPointerDown(const PointerEvent&) override { seen.push_back("down"); }
+    void onPointerClick(const PointerEvent&) override { seen.push_back("click"); }
+};
+
+// A button: image, button and a click counter on one object.
+struct ButtonParts {
+    ObjectRef object;
+    Ref<ui::Button> button;
+    Ref<Clicks> clicks;
+};
+
+ButtonParts makeButton(UiWorld& u, const std::string& name, Vec2 pos, Vec2 size = {100, 50},
+                       ObjectRef parent = {}) {
+    ButtonParts b;
+    b.object = u.element(name, pos, size, parent);
+    b.object->addComponent<ui::Image>();
+    b.button = b.object->addComponent<ui::Button>();
+    b.clicks = b.object->addComponent<Clicks>();
+    b.button->onClick.add(b.clicks, &Clicks::onClicked);
+    return b;
+}
+
+// Stands for the world's colliders: everything not taken by the interface lands here.
+struct Everywhere : PointerHitProvider {
+    ObjectRef target;
+    std::optional<PointerHit> hitTest(World&, Vec2 p) override {
+        return PointerHit{target, Vec3{p.x, p.y, 0}};
+    }
+};
+
+}  // namespace
+
+TEST(InterfacePointer, PressAndReleaseOnTheButtonClicksIt) {
+    UiWorld u;
+    auto a = makeButton(u, "a", {-200, 0});
+    u.click(u.screenOf(a.object));
+    EXPECT_EQ(a.clicks->count, 1);
+}
+
+TEST(InterfacePointer, PressOnOneReleasedOverAnotherIsNoClick) {
+    UiWorld u;
+    auto a = makeButton(u, "a", {-200, 0});
+    auto b = makeButton(u, "b", {200, 0});
+    u.mouse(u.screenOf(a.object), true);
+    u.mouse(u.screenOf(b.object), false);
+    EXPECT_EQ(a.clicks->count, 0);
+    EXPECT_EQ(b.clicks->count, 0);
+    // Nor does a release off every element count.
+    u.mouse(u.screenOf(a.object), true);
+    u.mouse({5, 5}, false);
+    EXPECT_EQ(a.clicks->count, 0);
+}
+
+TEST(InterfacePointer, TouchClicksLikeTheMouse) {
+    UiWorld u;
+    auto a = makeButton(u, "a", {0, 0});
+    const Vec2 p = u.screenOf(a.object);
+    u.touch(7, raw::TouchEvent::Phase::Down, p);
+    u.touch(7, raw::TouchEvent::Phase::Up, p + Vec2{10, 5});
+    EXPECT_EQ(a.clicks->count, 1);
+}
+
+TEST(InterfacePointer, NonInteractableButtonTakesNoPointerClickButFiresFromCode) {
+    UiWorld u;
+    auto a = makeButton(u, "a", {0, 0});
+    a.button->interactable = false;
+    u.click(u.screenOf(a.object));
+    EXPECT_EQ(a.clicks->count, 0);
+    a.button->onClick.invoke();
+    EXPECT_EQ(a.clicks->count, 1);
+    // A group that is not interactable locks the buttons beneath it the same way.
+    a.button->interactable = true;
+    auto group = u.canvas->addComponent<ui::CanvasGroup>();
+    group->interactable = false;
+    u.click(u.screenOf(a.object));
+    EXPECT_EQ(a.clicks->count, 1);
+    group->interactable = true;
+    u.click(u.screenOf(a.object));
+    EXPECT_EQ(a.clicks->count, 2);
+}
+
+TEST(InterfacePointer, LockedButtonStillKeepsThePointerFromTheWorld) {
+    UiWorld u;
+    Everywhere world;
+    ObjectRef ground = u.w.createObject("ground");
+    auto groundEvents = ground->addComponent<Pressed>();
+    world.target = ground;
+    u.router.addProvider(&world, PointerRouter::kWorldPriority);
+    auto a = makeButton(u, "a", {0, 0});
+    a.button->interactable = false;
+    u.click(u.screenOf(a.object));
+    EXPECT_TRUE(groundEvents->seen.empty());
+    u.click({5, 5});  // off the interface
+    EXPECT_EQ(groundEvents->seen, (std::vector<std::string>{"down", "click"}));
+}
+
+TEST(InterfacePointer, TopmostElementTakesThePress) {
+    UiWorld u;
+    auto below = makeButton(u, "below", {0, 0}, {200, 200});
+    auto above = makeButton(u, "above", {0, 0}, {100, 100});  // later sibling: drawn on top
+    u.click(u.screenOf(above.object));
+    EXPECT_EQ(above.clicks->count, 1);
+    EXPECT_EQ(below.clicks->count, 0);
+    u.click(u.screenOf(below.object, {80, 80}));  // outside the upper one
+    EXPECT_EQ(below.clicks->count, 1);
+}
+
+TEST(InterfacePointer, ClickOnAButtonsLabelReachesTheButton) {
+    UiWorld u;
+    auto a = makeButton(u, "a", {0, 0}, {200, 80});
+    ObjectRef text = u.element("text", {0, 0}, {200, 80}, a.object);
+    text->addComponent<ui::Label>()->raycastTarget = true;
+    u.click(u.screenOf(text));
+    EXPECT_EQ(a.clicks->count, 1);
+}
+
+TEST(InterfacePointer, GroupThatDoesNotBlockLetsThePointerThrough) {
+    UiWorld u;
+    auto below = makeButton(u, "below", {0, 0}, {200, 200});
+    ObjectRef overlay = u.element("overlay", {0, 0}, {400, 400});
+    overlay->addComponent<ui::Image>();
+    auto group = overlay->addComponent<ui::CanvasGroup>();
+    u.click(u.screenOf(below.object));
+    EXPECT_EQ(below.clicks->count, 0);  // the overlay covers it
+    group->blocksPointer = false;
+    u.click(u.screenOf(below.object));
+    EXPECT_EQ(below.clicks->count, 1);
+}
+
+TEST(InterfacePointer, InactiveAndNonTargetGraphicsAreIgnored) {
+    UiWorld u;
+    auto below = makeButton(u, "below", {0, 0}, {200, 200});
+    ObjectRef cover = u.element("cover", {0, 0}, {400, 400});
+    auto img = cover->addComponent<ui::Image>();
+    img->raycastTarget = false;
+    u.click(u.screenOf(below.object));
+    EXPECT_EQ(below.clicks->count, 1);
+    img->raycastTarget = true;
+    cover->setActive(false);
+    u.click(u.screenOf(below.object));
+    EXPECT_EQ(below.clicks->count, 2);
+}
+
+TEST(InterfacePointer, PressTintsTheButtonAndDisabledTintsIt) {
+    UiWorld u;
+    auto a = makeButton(u, "a", {0, 0});
+    auto img = a.object->getComponent<ui::Image>();
+    const Vec2 p = u.screenOf(a.object);
+    u.mouse(p, true);
+    EXPECT_EQ(img->stateTint(), a.button->colors.pressed);
+    u.mouse(p, false);
+    EXPECT_EQ(img->stateTint(), a.button->colors.highlighted);
+    a.button->interactable = false;
+    u.w.frame(1.0f / 60.0f);
+    u.ui.layout();
+    EXPECT_EQ(img->stateTint(), a.button->colors.disabled);
+}
