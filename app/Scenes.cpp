@@ -1,11 +1,13 @@
 #include "Scenes.h"
 
+#include "ButtonsScene.h"
 #include "engine/scene/World.h"
 
 namespace kinesis {
 
-void registerScenes(engine::SceneRegistry& /*registry*/) {
+void registerScenes(engine::SceneRegistry& registry) {
     // Scenes register here by build index; the main scene is index 0.
+    registry.add(4, "buttons", kinesis::buttons::buildScene);
 }
 
 }  // namespace kinesis
