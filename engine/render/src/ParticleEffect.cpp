@@ -41,6 +41,12 @@ void ParticleEffect::onEnable() {
     if (playOnAwake && !playing_) play();
 }
 
+void ParticleEffect::onDisable() {
+    playing_ = false;
+    emitting_ = false;
+    particles_.clear();
+}
+
 void ParticleEffect::onUpdate() {
     simulate(time().deltaTime);
 }

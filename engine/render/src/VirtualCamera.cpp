@@ -9,14 +9,13 @@ namespace engine {
 
 bool VirtualCamera::isLive() const {
     if (!isActiveAndEnabled()) return false;
+    // The first of the highest priority wins.
+    const VirtualCamera* best = nullptr;
     for (const Ref<VirtualCamera>& other : world().findComponents<VirtualCamera>()) {
-        if (!other->isActiveAndEnabled()) continue;
-        // The first of the highest priority wins.
-        if (other->priority > priority) return false;
-        if (other.get() == this) return true;
-        if (other->priority == priority) return false;
+        if (other->isActiveAndEnabled() && (best == nullptr || other->priority > best->priority))
+            best = other.get();
     }
-    return true;
+    return best == this;
 }
 
 Vec3 VirtualCamera::trackedCentre() const {

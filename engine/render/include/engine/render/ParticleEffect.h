@@ -53,7 +53,10 @@ public:
     SpritePtr sprite;           // none: a soft round dot
     StopAction stopAction = StopAction::None;
 
+    // Plays on enable when playOnAwake; disabling ends the effect quietly
+    // (particles cleared, no stop action).
     void onEnable() override;
+    void onDisable() override;
     void onUpdate() override;
     void draw(RenderContext& context) override;
 
@@ -93,7 +96,6 @@ private:
     std::size_t nextBurst_ = 0;
     bool playing_ = false;
     bool emitting_ = false;
-    bool awoken_ = false;
     std::uint64_t rng_ = 0;
 };
 
