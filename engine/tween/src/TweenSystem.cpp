@@ -141,8 +141,23 @@ Tween TweenSystem::rotation(ObjectRef target, Vec3 eulerDegrees, float duration,
     SlotId id;
     Entry& e = alloc(local ? Op::LocalRotation : Op::Rotation, checkDuration(duration, "a rotation"), target,
                      false, id);
-    e.qfrom = local ? o->localRotation() : o->rotation();
-    e.qto = Quat::euler(eulerDegrees);
+    // The slerp's terms that stay the same for every step. Of the two signs
+    // of the end rotation, the one nearer the start is the shorter way.
+    const Quat a = (local ? o->localRotation() : o->rotation()).normalized();
+    Quat b = Quat::euler(eulerDegrees).normalized();
+    float d = a.dot(b);
+    if (d < 0.0f) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
+    e.qfrom = a;
+    e.qto = b;
+    e.angle = 0.0f;
+    e.invSinAngle = 0.0f;
+    if (d < 0.9995f) {
+        e.angle = std::acos(d);
+        e.invSinAngle = 1.0f / std::sin(e.angle);
+    }
     return {this, id};
 }
 
@@ -305,20 +320,36 @@ void TweenSystem::onFrameUpdate(World& world) {
                 break;
             case Op::PositionAxis:
             case Op::LocalPositionAxis: {
-                const bool local = e->op == Op::LocalPositionAxis;
-                Vec3 p = local ? object->localPosition() : object->position();
                 const float v = detail::blend(e->from.x, e->to.x, k);
-                (e->axis == 0 ? p.x : (e->axis == 1 ? p.y : p.z)) = v;
-                if (local) {
-                    object->setLocalPosition(p);
+                const ObjectRef parentRef = e->op == Op::PositionAxis ? object->parent() : ObjectRef{};
+                if (const GameObject* parent = parentRef.get()) {
+                    // Through the parent's matrix once, for the read and the write.
+                    const Mat4 toWorld = parent->localToWorldMatrix();
+                    Vec3 p = toWorld.transformPoint(object->localPosition());
+                    (e->axis == 0 ? p.x : (e->axis == 1 ? p.y : p.z)) = v;
+                    object->setLocalPosition(toWorld.inverseAffine().transformPoint(p));
                 } else {
-                    object->setPosition(p);
+                    Vec3 p = object->localPosition();
+                    (e->axis == 0 ? p.x : (e->axis == 1 ? p.y : p.z)) = v;
+                    object->setLocalPosition(p);
                 }
                 break;
             }
             case Op::Rotation:
             case Op::LocalRotation: {
-                const Quat q = k == 1.0f ? e->qto : Quat::slerpUnclamped(e->qfrom, e->qto, k);
+                Quat q = e->qto;
+                if (k != 1.0f) {
+                    const Quat& a = e->qfrom;
+                    const Quat& b = e->qto;
+                    float wa = 1.0f - k;
+                    float wb = k;
+                    if (e->angle > 0.0f) {
+                        wa = std::sin(wa * e->angle) * e->invSinAngle;
+                        wb = std::sin(wb * e->angle) * e->invSinAngle;
+                    }
+                    // Nearly equal ends blend straight; the setters normalise.
+                    q = {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+                }
                 if (e->op == Op::Rotation) {
                     object->setRotation(q);
                 } else {

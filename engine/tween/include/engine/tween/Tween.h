@@ -46,7 +46,8 @@ public:
     void kill();
     // Both return *this, so that they chain after the call that made the tween.
     Tween& setEase(Ease ease);
-    // Runs once, after the last step has put the value at its end.
+    // Runs once, after the last step has put the value at its end. A delayed
+    // call's function is its completion; this leaves it unchanged.
     Tween& onComplete(std::function<void()> callback);
 
     // Forgets the tween without touching it.

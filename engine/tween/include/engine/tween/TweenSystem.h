@@ -129,8 +129,10 @@ private:
         bool killRequested = false;
         Vec3 from;
         Vec3 to;
-        Quat qfrom;
+        Quat qfrom;  // both unit length and in the same hemisphere
         Quat qto;
+        float angle = 0.0f;  // between qfrom and qto, radians; 0: blend them straight
+        float invSinAngle = 0.0f;
         std::function<void(float)> apply;
         std::function<void()> complete;
     };
