@@ -51,10 +51,27 @@ Options parseOptions(const std::vector<std::string>& args) {
                     o.errors.push_back("--seed needs a whole number, not \"" + *v + "\"");
                 }
             }
+        } else if (a == "--screenshot") {
+            if (const std::string* v = value("a file name")) o.screenshot = *v;
+        } else if (a == "--software") {
+            o.softwareRenderer = true;
+        } else if (a == "--size") {
+            if (const std::string* v = value("a size such as 1280x720")) {
+                const auto x = v->find('x');
+                int w = 0, h = 0;
+                if (x != std::string::npos && parseNumber(v->substr(0, x), w) &&
+                    parseNumber(v->substr(x + 1), h) && w >= 16 && h >= 16 && w <= 8192 && h <= 8192) {
+                    o.width = w;
+                    o.height = h;
+                } else {
+                    o.errors.push_back("--size needs WIDTHxHEIGHT between 16 and 8192, not \"" + *v + "\"");
+                }
+            }
         } else {
             o.errors.push_back("unknown option \"" + a + "\"");
         }
     }
+    if (o.screenshot && o.frames == 0) o.errors.push_back("--screenshot needs at least one frame");
     return o;
 }
 
@@ -65,7 +82,11 @@ const char* usageText() {
            "  --scene NAME|INDEX  open this scene (default: build index 0)\n"
            "  --headless          run without a window, at a fixed 60 frames per second\n"
            "  --frames N          run N frames, then exit\n"
-           "  --seed N            seed the random source for a repeatable run\n";
+           "  --seed N            seed the random source for a repeatable run\n"
+           "  --screenshot FILE   write the last frame to FILE as PNG (after --frames N;\n"
+           "                      alone, after the first frame), then exit\n"
+           "  --size WxH          window or headless view size in pixels (default 1280x720)\n"
+           "  --software          draw with the software renderer in the window too\n";
 }
 
 }  // namespace kinesis

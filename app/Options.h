@@ -14,6 +14,10 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<int> frames;
     std::optional<std::uint64_t> seed;
+    std::optional<std::string> screenshot;  // PNG of the last frame
+    bool softwareRenderer = false;
+    int width = 1280;
+    int height = 720;
     std::vector<std::string> errors;
 };
 
