@@ -71,6 +71,8 @@ Rect Collider2D::bounds() const {
     }
     if (PhysicsImpl* im = PhysicsImpl::find(world())) im->syncTransforms();
     b2AABB total;
+    total.lowerBound = b2Vec2(0.0f, 0.0f);
+    total.upperBound = b2Vec2(0.0f, 0.0f);
     bool first = true;
     for (b2Fixture* f : r->fixtures) {
         const b2Transform& xf = f->GetBody()->GetTransform();
