@@ -2,11 +2,13 @@
 
 #include "ButtonsScene.h"
 #include "engine/scene/World.h"
+#include "scenes/main/MainScene.h"
 
 namespace kinesis {
 
 void registerScenes(engine::SceneRegistry& registry) {
     // Scenes register here by build index; the main scene is index 0.
+    registry.add(0, "main", kinesis::main_scene::buildScene);
     registry.add(4, "buttons", kinesis::buttons::buildScene);
 }
 

@@ -5,6 +5,7 @@
 
 #include "Options.h"
 #include "Scenes.h"
+#include "core/glm/GlmSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Images.h"
@@ -49,6 +50,9 @@ int run(const kinesis::Options& opts) {
         std::fprintf(stderr, "kinesis: the display could not be set up (see the log above)\n");
         return 1;
     }
+
+    // The chat client's endpoint and key, from the environment or the config file.
+    kinesis::glm::configureFromSettings();
 
     if (sceneIndex >= 0) {
         world.loadSceneNow(sceneIndex);

@@ -1,4 +1,4 @@
-#include "ReplyParser.h"
+#include "scenes/main/ReplyParser.h"
 
 namespace kinesis::main_scene {
 

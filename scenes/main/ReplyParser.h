@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "QuestionANDAnswerString.h"
+#include "scenes/main/QuestionANDAnswerString.h"
 
 namespace kinesis::main_scene {
 

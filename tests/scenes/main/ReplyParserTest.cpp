@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ReplyParser.h"
+#include "scenes/main/ReplyParser.h"
 
 using kinesis::main_scene::parseQuestionReply;
 using kinesis::main_scene::QuestionANDAnswerString;

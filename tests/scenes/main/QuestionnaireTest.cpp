@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "glmstandin/GlmStandIn.h"
+#include "core/glm/GlmHandler.h"
+#include "core/glm/GlmSettings.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectLayout.h"
+#include "scenes/main/M_AIGenerateText.h"
+#include "scenes/main/M_AIQA.h"
+#include "scenes/main/M_GenerateButtons.h"
+#include "scenes/main/M_InputSaveData.h"
+#include "scenes/main/M_QAData.h"
+#include "scenes/main/M_QuestionnaireSurvey.h"
+#include "scenes/main/MainScene.h"
+#include "scenes/main/Prompts.h"
+
+using namespace engine;
+using namespace kinesis::main_scene;
+using kinesis::glm::GlmHandler;
+
+namespace {
+
+// The main scene against the stand-in service on loopback.
+struct MainSceneFixture {
+    ScopedLogCapture log{true};
+    glmstandin::GlmStandIn service;
+    World w;
+    Ref<M_AIQA> qa;
+    Ref<M_AIGenerateText> hat;
+    Ref<M_QAData> records;
+    Ref<M_QuestionnaireSurvey> budget;
+    ObjectRef container;
+
+    explicit MainSceneFixture(int questions) {
+        GlmHandler::Configure(service.url(), std::string(kinesis::glm::kStandInKey));
+        w.scenes().add(0, "main", buildScene);
+        w.loadSceneNow(0);
+        qa = w.findComponent<M_AIQA>();
+        hat = w.findComponent<M_AIGenerateText>();
+        records = w.findComponent<M_QAData>();
+        budget = w.findComponent<M_QuestionnaireSurvey>();
+        budget->QuestionRemains = questions;  // before the first frame starts the questionnaire
+        container = qa->object();
+    }
+    ~MainSceneFixture() { GlmHandler::Configure({}, {}); }
+
+    bool idle() {
+        w.frame(1.0f / 60.0f);
+        return w.runUntil([&] { return !qa->RoundRunning(); }, 5000);
+    }
+    std::string question() const { return hat->getComponent<ui::Label>()->text; }
+    std::vector<Ref<ui::Button>> buttons() const {
+        std::vector<Ref<ui::Button>> out;
+        for (int i = 0; i < container->childCount(); ++i)
+            out.push_back(container->child(i)->getComponent<ui::Button>());
+        return out;
+    }
+    std::size_t requestsOfKind(const std::string& kind) const {
+        const auto all = service.received();
+        return static_cast<std::size_t>(
+            std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.kind == kind; }));
+    }
+};
+
+}  // namespace
+
+TEST(Questionnaire, BudgetOfThreeRunsToTheVerdictAndLaterRoundsSummarizeAgain) {
+    MainSceneFixture f(3);
+    std::vector<std::pair<std::string, std::string>> answered;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(f.idle());
+        auto buttons = f.buttons();
+        ASSERT_FALSE(buttons.empty()) << "round " << round;
+        for (const auto& b : buttons) EXPECT_TRUE(b->interactable);
+        const std::string option = buttons.back()->getComponentInChildren<ui::Label>()->text;
+        answered.emplace_back(f.question(), option);
+        EXPECT_FALSE(f.question().empty());
+        buttons.back()->onClick.invoke();  // records, then starts the next round
+    }
+    ASSERT_TRUE(f.idle());
+    EXPECT_EQ(f.requestsOfKind("question"), 4u);
+    EXPECT_EQ(f.requestsOfKind("verdict"), 1u);
+    EXPECT_EQ(f.container->childCount(), 0);
+
+    // The records: the question shown when each answer was pressed.
+    ASSERT_EQ(f.records->QA_Data.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.records->QA_Data[i].Data_question, answered[i].first);
+        EXPECT_EQ(f.records->QA_Data[i].Data_answer, answered[i].second);
+    }
+
+    // The conversation: persona, four request/reply pairs, summary and verdict.
+    const auto& history = *f.hat->chatHistory;
+    ASSERT_EQ(history.size(), 1u + 8u + 2u);
+    EXPECT_EQ(history[0].role, "system");
+    EXPECT_EQ(history[0].content, std::string(kHatPersona));
+    for (std::size_t i = 1; i <= 8; i += 2) {
+        EXPECT_EQ(history[i].role, "user");
+        EXPECT_EQ(history[i].content, std::string(kQuestionPrompt));
+        EXPECT_EQ(history[i + 1].role, "assistant");
+    }
+    const std::string summary = *history[9].content;
+    EXPECT_EQ(summary.rfind(std::string(kSummaryHead), 0), 0u);
+    EXPECT_NE(summary.find(std::string(kSummaryBeforeQuestion) + answered[1].first +
+                           std::string(kSummaryBeforeAnswer) + answered[1].second + "\n"),
+              std::string::npos);
+    EXPECT_TRUE(summary.ends_with(std::string(kSummaryTail)));
+    const std::string verdict = *history[10].content;
+    // The verdict is logged twice: when it arrives and by the summary.
+    const auto info = f.log.texts(LogLevel::Info);
+    EXPECT_EQ(std::count(info.begin(), info.end(), verdict), 2);
+    EXPECT_EQ(std::count(info.begin(), info.end(), summary), 1);
+
+    // Every later start of a round sends a new summary on the same conversation.
+    f.qa->SetOneRound();
+    ASSERT_TRUE(f.idle());
+    EXPECT_EQ(f.requestsOfKind("verdict"), 2u);
+    EXPECT_EQ(f.hat->chatHistory->size(), 13u);
+    EXPECT_EQ(f.budget->QuestionRemains, 0);
+}
+
+TEST(Questionnaire, DebugLogOfTheFirstAndALaterRound) {
+    MainSceneFixture f(2);
+    ASSERT_TRUE(f.idle());
+    const auto& h = *f.hat->chatHistory;
+    ASSERT_EQ(h.size(), 5u);
+    EXPECT_EQ(f.log.texts(LogLevel::Info),
+              (std::vector<std::string>{*h[2].content, std::string(kShowQuestionLog), *h[4].content}));
+    f.log.clear();
+    f.buttons().front()->onClick.invoke();
+    ASSERT_TRUE(f.idle());
+    EXPECT_EQ(f.log.texts(LogLevel::Info),
+              (std::vector<std::string>{std::string(kShowQuestionLog), *h[6].content}));
+}
+
+TEST(Questionnaire, BudgetOfZeroGoesStraightToTheSummaryWithHeadAndTail) {
+    MainSceneFixture f(0);
+    ASSERT_TRUE(f.idle());
+    const auto& h = *f.hat->chatHistory;
+    ASSERT_EQ(h.size(), 3u);
+    EXPECT_EQ(*h[1].content, std::string(kSummaryHead) + std::string(kSummaryTail));
+    EXPECT_EQ(f.requestsOfKind("question"), 0u);
+}
+
+TEST(Questionnaire, NoChoiceAtTheFirstQuestionShowsAnEmptyLabel) {
+    MainSceneFixture f(2);
+    f.service.pushFault(glmstandin::Fault::of(glmstandin::Fault::Kind::EmptyChoices));
+    ASSERT_TRUE(f.idle());
+    EXPECT_EQ(f.question(), "");
+    // The prefetch answered, so the next round shows a real question at once.
+    EXPECT_EQ(f.container->childCount(), 0);
+    f.qa->SetOneRound();
+    ASSERT_TRUE(f.idle());
+    EXPECT_FALSE(f.question().empty());
+    EXPECT_GT(f.container->childCount(), 0);
+}
+
+TEST(Questionnaire, FailingPrefetchLeavesButtonsUnpressableAndALaterRoundWorks) {
+    MainSceneFixture f(3);
+    // The first question arrives; the prefetch gets an unreadable status-200 reply.
+    f.service.pushFault(glmstandin::Fault::delay(0));
+    f.service.pushFault(glmstandin::Fault::of(glmstandin::Fault::Kind::InvalidJson));
+    ASSERT_TRUE(f.idle());
+    ASSERT_FALSE(f.buttons().empty());
+    for (const auto& b : f.buttons()) EXPECT_FALSE(b->interactable);
+    const auto errors = f.log.texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("questionnaire round", 0), 0u);
+    EXPECT_EQ(f.service.requestCount(), 2u);  // no retry of an unreadable reply
+
+    f.qa->SetOneRound();
+    ASSERT_TRUE(f.idle());
+    ASSERT_FALSE(f.buttons().empty());
+    for (const auto& b : f.buttons()) EXPECT_TRUE(b->interactable);
+    EXPECT_EQ(f.budget->QuestionRemains, 1);
+}
+
+TEST(Questionnaire, TypedAnswersAreRecordedEachTime) {
+    MainSceneFixture f(3);
+    ASSERT_TRUE(f.idle());
+    auto save = f.w.findComponent<M_InputSaveData>();
+    auto field = save->getComponent<ui::InputField>();
+    field->setText("都不是");
+    save->SaveData();
+    save->SaveData();
+    ASSERT_EQ(f.records->QA_Data.size(), 2u);
+    EXPECT_EQ(f.records->QA_Data[0], f.records->QA_Data[1]);
+    EXPECT_EQ(f.records->QA_Data[0].Data_question, f.question());
+    EXPECT_EQ(f.records->QA_Data[0].Data_answer, "都不是");
+    EXPECT_EQ(field->text(), "都不是");
+}
