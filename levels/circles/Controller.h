@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "Kinesis_Actions.h"
 #include "NewVantorScript.h"
 #include "engine/input/Pointer.h"
 #include "engine/scene/World.h"
@@ -26,6 +28,8 @@ public:
 
 private:
     CircleType circleType = CircleType::Red;
+    // The game's action set; nothing sets or reads it, so it stays empty.
+    std::shared_ptr<Kinesis_Actions> kinesis;
 };
 
 }  // namespace kinesis::circles
