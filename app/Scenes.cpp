@@ -1,6 +1,7 @@
 #include "Scenes.h"
 
 #include "ButtonsScene.h"
+#include "CirclesScene.h"
 #include "engine/scene/World.h"
 #include "scenes/main/MainScene.h"
 
@@ -10,6 +11,7 @@ void registerScenes(engine::SceneRegistry& registry) {
     // Scenes register here by build index; the main scene is index 0.
     registry.add(0, "main", kinesis::main_scene::buildScene);
     registry.add(4, "buttons", kinesis::buttons::buildScene);
+    registry.add(5, "circles", kinesis::circles::buildScene);
 }
 
 }  // namespace kinesis
