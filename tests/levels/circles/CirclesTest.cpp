@@ -13,6 +13,10 @@
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 using namespace kinesis::circles;
@@ -242,4 +246,29 @@ TEST(Controller, TheScoreWrapsAtItsEnds) {
     l.press({0, 0});
     l.w.frame(0.016f);
     EXPECT_EQ(l.score->score, INT32_MIN);
+}
+
+TEST(Controller, AnInterfacePanelAboveACircleTakesThePress) {
+    Level l;
+    l.spawner->setEnabled(false);
+    ui::UiSystem::of(l.w);
+    ObjectRef canvas = l.w.createObject("Canvas");
+    canvas->addComponent<ui::RectLayout>();
+    canvas->addComponent<ui::Canvas>();
+    // A 200 x 200 panel in the middle of the screen, over the circle at the origin.
+    ObjectRef panel = l.w.createObject("Panel", canvas);
+    panel->addComponent<ui::RectLayout>()->set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+    panel->addComponent<ui::Image>();
+    ObjectRef under = l.place(l.rare, {0, 0});
+    ObjectRef beside = l.place(l.rare, {4, 0});
+    l.w.frame(0.016f);
+    l.press({0, 0});
+    l.w.frame(0.016f);
+    EXPECT_TRUE(under);
+    EXPECT_EQ(l.score->score, 0);
+    ScopedLogCapture log(true);
+    l.press({4, 0});
+    l.w.frame(0.016f);
+    EXPECT_FALSE(beside);
+    EXPECT_EQ(l.score->score, 1);
 }
