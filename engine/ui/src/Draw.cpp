@@ -1,5 +1,6 @@
 #include "engine/ui/Draw.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::ui {
@@ -55,6 +56,49 @@ void TextCache::endFrame(RenderDevice& device) {
 void TextCache::forget() {
     lines_.clear();
     measures_.clear();
+}
+
+Image ShapeCache::discImage(int diameter) {
+    Image img;
+    img.width = img.height = diameter;
+    img.rgba.assign(static_cast<std::size_t>(diameter) * static_cast<std::size_t>(diameter) * 4, 255);
+    const float r = static_cast<float>(diameter) * 0.5f;
+    for (int y = 0; y < diameter; ++y) {
+        for (int x = 0; x < diameter; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - r;
+            const float dy = static_cast<float>(y) + 0.5f - r;
+            // Coverage of the pixel by the disc, over a one-pixel rim.
+            const float a = clamp01(r - std::sqrt(dx * dx + dy * dy) + 0.5f);
+            img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(diameter) + x) * 4 + 3] =
+                static_cast<std::uint8_t>(std::lround(a * 255.0f));
+        }
+    }
+    return img;
+}
+
+TextureHandle ShapeCache::disc(RenderDevice& device, int diameter) {
+    diameter = std::clamp(diameter + (diameter & 1), 2, 1024);
+    if (auto it = discs_.find(diameter); it != discs_.end()) return it->second;
+    if (discs_.size() >= 64) {
+        // Sizes in flux (a scale tween): start over rather than grow.
+        for (auto& [d, t] : discs_) device.destroyTexture(t);
+        discs_.clear();
+    }
+    const TextureHandle t = device.createTexture(discImage(diameter));
+    discs_.emplace(diameter, t);
+    return t;
+}
+
+std::optional<Rect> DrawContext::uprightRect(const Rect& r) const {
+    const auto q = quad(r);  // lower left, upper left, upper right, lower right
+    constexpr float kEps = 1e-3f;
+    auto same = [](float a, float b) { return std::fabs(a - b) <= kEps; };
+    if (!same(q[1].y, q[2].y) || !same(q[0].y, q[3].y) || !same(q[0].x, q[1].x) || !same(q[2].x, q[3].x)) {
+        return std::nullopt;
+    }
+    if (!(q[2].x > q[1].x) || !(q[0].y > q[1].y)) return std::nullopt;  // mirrored
+    const float left = std::round(q[1].x), top = std::round(q[1].y);
+    return Rect{left, top, std::round(q[2].x) - left, std::round(q[0].y) - top};
 }
 
 Vec2 DrawContext::toView(Vec2 local) const {

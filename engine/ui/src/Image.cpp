@@ -42,6 +42,44 @@ Rect fitAspect(const Rect& r, Vec2 pictureSize) {
     return {r.x + (r.width - size.x) * 0.5f, r.y + (r.height - size.y) * 0.5f, size.x, size.y};
 }
 
+// A quad in view pixels, from its top-left corner.
+void viewQuad(DrawContext& ctx, TextureHandle tex, float x, float y, float w, float h, Vec2 uv0, Vec2 uv1,
+              Color c) {
+    if (w <= 0.0f || h <= 0.0f) return;
+    ctx.device.drawQuad(tex, {Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}, Vec2{x, y + h}},
+                        {uv0, Vec2{uv1.x, uv0.y}, uv1, Vec2{uv0.x, uv1.y}}, c);
+}
+
+// Flat upright shapes as upright quads, which a software renderer fills much
+// faster than triangles: a rounded rectangle is three flat strips and four
+// corners cut from a soft disc.
+bool drawUpright(DrawContext& ctx, const Rect& local, Image::Shape shape, float radius, Color c) {
+    const auto view = ctx.uprightRect(local);
+    if (!view || view->width <= 0.0f || view->height <= 0.0f) return false;
+    const Rect v = *view;
+    if (shape == Image::Shape::Ellipse) {
+        const int d = static_cast<int>(std::lround(std::max(v.width, v.height)));
+        viewQuad(ctx, ctx.shapes.disc(ctx.device, d), v.x, v.y, v.width, v.height, {0, 0}, {1, 1}, c);
+        return true;
+    }
+    const float limit = std::floor(std::min(v.width, v.height) * 0.5f);
+    const float r = std::min(std::round(radius * ctx.pixelsPerUnit()), limit);
+    if (r < 1.0f) {
+        viewQuad(ctx, {}, v.x, v.y, v.width, v.height, {0, 0}, {1, 1}, c);
+        return true;
+    }
+    const float right = v.x + v.width, bottom = v.y + v.height;
+    viewQuad(ctx, {}, v.x + r, v.y, v.width - 2 * r, v.height, {0, 0}, {1, 1}, c);
+    viewQuad(ctx, {}, v.x, v.y + r, r, v.height - 2 * r, {0, 0}, {1, 1}, c);
+    viewQuad(ctx, {}, right - r, v.y + r, r, v.height - 2 * r, {0, 0}, {1, 1}, c);
+    const TextureHandle disc = ctx.shapes.disc(ctx.device, static_cast<int>(2 * r));
+    viewQuad(ctx, disc, v.x, v.y, r, r, {0, 0}, {0.5f, 0.5f}, c);
+    viewQuad(ctx, disc, right - r, v.y, r, r, {0.5f, 0}, {1, 0.5f}, c);
+    viewQuad(ctx, disc, right - r, bottom - r, r, r, {0.5f, 0.5f}, {1, 1}, c);
+    viewQuad(ctx, disc, v.x, bottom - r, r, r, {0, 0.5f}, {0.5f, 1}, c);
+    return true;
+}
+
 }  // namespace
 
 void Image::draw(DrawContext& ctx, const Rect& area) {
@@ -56,6 +94,11 @@ void Image::draw(DrawContext& ctx, const Rect& area) {
             r = fitAspect(area, {static_cast<float>(sprite->image().width),
                                  static_cast<float>(sprite->image().height)});
         }
+    }
+
+    if (!sprite && (shape == Shape::Ellipse || cornerRadius > 0.0f) &&
+        drawUpright(ctx, r, shape, cornerRadius, c)) {
+        return;
     }
 
     if (shape == Shape::Ellipse) {

@@ -1,9 +1,12 @@
 #include "engine/ui/InputField.h"
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
 #include "engine/input/RawInput.h"
+#include "engine/platform/Presentation.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
@@ -66,6 +69,23 @@ void InputField::focus() {
     ui.setFocused(ref<InputField>());
     composition_.clear();
     refreshLabels();
+    tellPlatform(true);
+}
+
+void InputField::tellPlatform(bool active) {
+    SdlPlatform* platform = world().system<SdlPlatform>();
+    if (platform == nullptr) return;
+    Rect area;
+    // The input method puts its candidate window by the field.
+    if (auto layout = getComponent<RectLayout>(); layout && active) {
+        const Rect r = layout->rect();
+        auto* ui = world().system<UiSystem>();
+        auto a = ui ? ui->localToScreen(gameObject(), {r.x, r.y + r.height}) : std::nullopt;
+        auto b = ui ? ui->localToScreen(gameObject(), {r.x + r.width, r.y}) : std::nullopt;
+        if (a && b)
+            area = {std::min(a->x, b->x), std::min(a->y, b->y), std::abs(b->x - a->x), std::abs(b->y - a->y)};
+    }
+    platform->setTextInput(active, area);
 }
 
 void InputField::unfocus() {
@@ -73,6 +93,7 @@ void InputField::unfocus() {
     world().system<UiSystem>()->setFocused({});
     composition_.clear();
     refreshLabels();
+    tellPlatform(false);
     onEndEdit.invoke(text_);
 }
 

@@ -210,6 +210,7 @@ std::optional<PointerHit> UiSystem::hitTest(World&, Vec2 screen) {
 void UiSystem::draw(RenderDevice& device, TextureCache* textures, const std::function<Vec2(Vec3)>& view) {
     if (device_ != &device) {
         text_.forget();
+        shapes_.forget();
         device_ = &device;
     }
     layout();
@@ -219,7 +220,7 @@ void UiSystem::draw(RenderDevice& device, TextureCache* textures, const std::fun
                           screen.y > 0 ? viewSize.y / screen.y : 1.0f};
 
     for (const Ref<Canvas>& canvas : rootCanvases()) {
-        DrawContext ctx{device, text_, textures, {}, true, pixelScale, screen.y, {}, 1.0f};
+        DrawContext ctx{device, text_, shapes_, textures, {}, true, pixelScale, screen.y, {}, 1.0f};
         if (canvas->mode == Canvas::Mode::World) {
             ctx.screenSpace = false;
             if (view) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UiTestSupport.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -91,23 +93,81 @@ TEST(InterfaceDraw, HierarchyOrderAndCanvasSortingOrder) {
     EXPECT_FLOAT_EQ(colorOf(dev.draws[2]).g, 1.0f);
 }
 
-TEST(InterfaceDraw, RoundedAndEllipseImagesStayInsideTheirRectangles) {
+// The union of the draws' bounds, and whether any flat (untextured) draw covers p.
+Rect unionOf(const std::vector<RecordingDevice::Draw>& draws) {
+    Rect u = uitest::bounds(draws.at(0));
+    for (const auto& d : draws) {
+        const Rect b = uitest::bounds(d);
+        const float x1 = std::max(u.x + u.width, b.x + b.width),
+                    y1 = std::max(u.y + u.height, b.y + b.height);
+        u.x = std::min(u.x, b.x);
+        u.y = std::min(u.y, b.y);
+        u.width = x1 - u.x;
+        u.height = y1 - u.y;
+    }
+    return u;
+}
+bool flatCovers(const std::vector<RecordingDevice::Draw>& draws, Vec2 p) {
+    for (const auto& d : draws) {
+        const Rect b = uitest::bounds(d);
+        if (!d.texture && p.x > b.x && p.x < b.x + b.width && p.y > b.y && p.y < b.y + b.height) return true;
+    }
+    return false;
+}
+
+TEST(InterfaceDraw, UprightRoundedRectangleIsFlatStripsAndFourDiscCorners) {
     UiWorld u;
     RecordingDevice dev;
     ObjectRef r = u.element("r", {0, 0}, {200, 100});
     r->addComponent<ui::Image>()->cornerRadius = 20;
+    u.ui.draw(dev);
+    // x 540..740, y 310..410 in the view.
+    const Rect all = unionOf(dev.draws);
+    EXPECT_EQ(all, (Rect{540, 310, 200, 100}));
+    int textured = 0;
+    for (const auto& d : dev.draws) textured += d.texture ? 1 : 0;
+    EXPECT_EQ(textured, 4);
+    // The corners' squares are left to the disc; the rest is flat.
+    EXPECT_FALSE(flatCovers(dev.draws, {545, 315}));
+    EXPECT_FALSE(flatCovers(dev.draws, {735, 405}));
+    EXPECT_TRUE(flatCovers(dev.draws, {545, 360}));
+    EXPECT_TRUE(flatCovers(dev.draws, {640, 312}));
+}
+
+TEST(InterfaceDraw, EllipsesAndTurnedShapesStayInsideTheirRectangles) {
+    UiWorld u;
+    RecordingDevice dev;
     ObjectRef e = u.element("e", {0, 0}, {200, 100});
     e->addComponent<ui::Image>()->shape = ui::Image::Shape::Ellipse;
     u.ui.draw(dev);
-    ASSERT_EQ(dev.draws.size(), 2u);
-    for (const auto& d : dev.draws) {
-        EXPECT_EQ(d.vertices.size() % 3, 0u);
-        const Rect b = uitest::bounds(d);
-        EXPECT_NEAR(b.x, 540.0f, 0.5f);
-        EXPECT_NEAR(b.y, 310.0f, 0.5f);
-        EXPECT_NEAR(b.width, 200.0f, 0.5f);
-        EXPECT_NEAR(b.height, 100.0f, 0.5f);
-    }
+    ASSERT_EQ(dev.draws.size(), 1u);  // one quad of a disc texture
+    EXPECT_TRUE(dev.draws[0].texture);
+    EXPECT_EQ(uitest::bounds(dev.draws[0]), (Rect{540, 310, 200, 100}));
+
+    // Turned a little, the rounded rectangle is drawn as triangles within its turned bounds.
+    dev.draws.clear();
+    e->setActive(false);
+    ObjectRef r = u.element("r", {0, 0}, {200, 100});
+    r->addComponent<ui::Image>()->cornerRadius = 20;
+    r->setLocalEulerAngles({0, 0, 90});
+    u.ui.draw(dev);
+    ASSERT_EQ(dev.draws.size(), 1u);
+    EXPECT_FALSE(dev.draws[0].texture);
+    EXPECT_EQ(dev.draws[0].vertices.size() % 3, 0u);
+    const Rect b = uitest::bounds(dev.draws[0]);
+    EXPECT_NEAR(b.x, 590.0f, 0.5f);
+    EXPECT_NEAR(b.y, 260.0f, 0.5f);
+    EXPECT_NEAR(b.width, 100.0f, 0.5f);
+    EXPECT_NEAR(b.height, 200.0f, 0.5f);
+}
+
+TEST(InterfaceDraw, DiscImageIsOpaqueInsideAndClearOutside) {
+    const Image disc = ui::ShapeCache::discImage(16);
+    auto alpha = [&](int x, int y) { return disc.rgba[(static_cast<std::size_t>(y) * 16 + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(8, 8), 255);
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_GT(alpha(0, 8), 0);  // the rim is partly covered
+    EXPECT_LT(alpha(0, 8), 255);
 }
 
 struct AlignCase {

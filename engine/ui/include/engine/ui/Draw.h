@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,11 +41,25 @@ private:
     Entry empty_;
 };
 
+// Soft-edged white discs by diameter, for round corners and ellipses: on a
+// software renderer a textured upright quad is far cheaper than triangles.
+class ShapeCache {
+public:
+    // A white disc `diameter` pixels across (made even), transparent outside.
+    TextureHandle disc(RenderDevice& device, int diameter);
+    void forget() { discs_.clear(); }
+    static Image discImage(int diameter);
+
+private:
+    std::unordered_map<int, TextureHandle> discs_;
+};
+
 // Where and how one element draws: the device, the mapping from the element's
 // own space to view pixels, and the opacity of the groups above it.
 struct DrawContext {
     RenderDevice& device;
     TextCache& text;
+    ShapeCache& shapes;
     // Device textures of sprites; none when drawing outside the render system.
     TextureCache* textures = nullptr;
     Mat4 localToWorld;
@@ -62,6 +77,9 @@ struct DrawContext {
     // A quad of the element's own space: corners lower left, upper left,
     // upper right, lower right.
     std::array<Vec2, 4> quad(const Rect& r) const;
+    // The view rectangle (x, y top-left, whole pixels) of r when the element
+    // is drawn upright (no rotation); none otherwise.
+    std::optional<Rect> uprightRect(const Rect& r) const;
 };
 
 }  // namespace engine::ui

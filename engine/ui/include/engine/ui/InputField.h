@@ -46,6 +46,8 @@ public:
 private:
     void typeText(const std::string& utf8);
     void refreshLabels();
+    // Shows or hides the on-screen keyboard and places the input method's window.
+    void tellPlatform(bool active);
 
     std::string text_;
     std::string composition_;

@@ -74,6 +74,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     Ref<InputField> focused_;
     TextCache text_;
+    ShapeCache shapes_;
     RenderDevice* device_ = nullptr;
     bool hooked_ = false;
 };
