@@ -27,7 +27,7 @@ namespace {
 // Palette: a night-blue board, slate cells that glow amber when lit.
 constexpr Color kBackdrop = Color::rgb8(22, 26, 40);
 constexpr Color kPanel = Color::rgb8(36, 42, 62);
-constexpr Color kPanelEdge = Color::rgb8(58, 66, 94);
+constexpr Color kTrack = Color::rgb8(44, 51, 76);
 constexpr Color kUnlit = Color::rgb8(54, 62, 88);
 constexpr Color kLit = Color::rgb8(255, 196, 72);
 constexpr Color kTitle = Color::rgb8(240, 236, 226);
@@ -73,9 +73,6 @@ struct Panel {
 Panel panel(World& w, ObjectRef canvas, const std::string& name, const std::string& title, float x,
             bool interactable, const ui::ColorTint& tint) {
     Panel p;
-    ObjectRef edge = element(w, name + "Edge", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -10},
-                             {kPanelWidth + 6, kPanelHeight + 6});
-    image(edge, kPanelEdge, 31)->raycastTarget = false;
     p.object = element(w, name, canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -10}, {kPanelWidth, kPanelHeight});
     image(p.object, kPanel, 28);
     label(w, p.object, name + "Title", title, {0, kPanelHeight * 0.5f - 40}, {kPanelWidth, 40}, 28, kTitle);
@@ -116,9 +113,7 @@ void buildScene(World& w) {
     c->referenceResolution = {1280, 720};
     c->matchWidthOrHeight = 0.5f;
 
-    ObjectRef backdrop = element(w, "Backdrop", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    image(backdrop, kBackdrop)->raycastTarget = false;
-
+    // The camera's clear paints the backdrop: a full-screen image would cost a whole extra fill.
     ObjectRef header = element(w, "Header", canvas, {0.5f, 1}, {0.5f, 1}, {0, -20}, {1000, 90}, {0.5f, 1});
     label(w, header, "Title", "Copy the pattern", {0, 18}, {1000, 50}, 40, kTitle);
     label(w, header, "Hint", "A press flips its whole row and column", {0, -26}, {1000, 30}, 22, kHint);
@@ -129,7 +124,7 @@ void buildScene(World& w) {
     ui::ColorTint playerTint;
     playerTint.highlighted = Color{0.93f, 0.93f, 0.97f, 1.0f};
     playerTint.pressed = Color{0.72f, 0.72f, 0.78f, 1.0f};
-    playerTint.disabled = Color{0.7f, 0.7f, 0.75f, 1.0f};
+    playerTint.disabled = Color{0.84f, 0.84f, 0.88f, 1.0f};  // locked while the next round is dealt
 
     Panel model = panel(w, canvas, "ModelPanel", "Model", -kPanelX, false, modelTint);
     Panel player = panel(w, canvas, "PlayerPanel", "Your panel", kPanelX, true, playerTint);
@@ -137,7 +132,7 @@ void buildScene(World& w) {
 
     // Progress: a rounded track with a fill that grows from the left.
     ObjectRef bar = element(w, "ProgressSlider", canvas, {0.5f, 0}, {0.5f, 0}, {0, 42}, {620, 22});
-    image(bar, kPanel, 11);
+    image(bar, kTrack, 11);
     ObjectRef area = element(w, "Fill Area", bar, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     ObjectRef fill = element(w, "Fill", area, {0, 0}, {0, 1}, {0, 0}, {0, 0});
     image(fill, kFill, 11);
