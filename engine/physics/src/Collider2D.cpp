@@ -19,7 +19,7 @@ void Collider2D::shapeChanged() {
 }
 
 void Collider2D::refresh() {
-    shapeChanged();
+    if (record_.ptr != nullptr) PhysicsImpl::of(world()).reattach(*record_.ptr);
 }
 
 void Collider2D::setTrigger(bool trigger) {

@@ -357,6 +357,22 @@ void PhysicsImpl::rebuild(ColliderRecord& r) {
     applyMass(*r.body);
 }
 
+void PhysicsImpl::reattach(ColliderRecord& r) {
+    BodyRecord* old = r.body;
+    if (old != nullptr) {
+        destroyFixtures(r);
+        old->colliders.erase(std::remove(old->colliders.begin(), old->colliders.end(), &r),
+                             old->colliders.end());
+        r.body = nullptr;
+        if (old->rigidbody == nullptr && old->colliders.empty()) {
+            destroyBody(*old);
+        } else {
+            applyMass(*old);
+        }
+    }
+    attach(r);
+}
+
 void PhysicsImpl::refilter(ColliderRecord& r) {
     for (b2Fixture* f : r.fixtures) f->Refilter();
 }
@@ -527,8 +543,14 @@ void Physics2D::syncTransforms() {
 
 void Physics2D::step(float dt) {
     if (!(dt > 0.0f)) return;
+    if (impl_->stepping) {
+        log::warning("physics step asked for from inside a physics callback; refused");
+        return;
+    }
     ++steps_;
+    impl_->stepping = true;
     impl_->step(dt, velocityIterations_, positionIterations_);
+    impl_->stepping = false;
 }
 
 std::size_t Physics2D::bodyCount() const {

@@ -116,6 +116,8 @@ public:
     void addCollider(Collider2D& c);
     void removeCollider(Collider2D& c);
     void rebuild(ColliderRecord& r);
+    // Finds the collider's body again (after a change of parent) and rebuilds it.
+    void reattach(ColliderRecord& r);
     void refilter(ColliderRecord& r);
     static ColliderRecord* recordOf(const Collider2D& c) { return c.record_.ptr; }
 
@@ -147,6 +149,7 @@ public:
     std::unordered_map<std::uint64_t, BodyRecord*> staticBodies;  // by object id
     std::uint64_t nextOrder = 1;
     std::uint64_t stepIndex = 0;
+    bool stepping = false;  // inside step(), callbacks included
 
 private:
     BodyRecord& createBody(ObjectRef object, Rigidbody2D* rb);

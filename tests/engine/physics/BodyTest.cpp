@@ -194,3 +194,32 @@ TEST_F(PhysicsFixture, BodiesGoWithTheirObjects) {
     EXPECT_TRUE(physics.overlapPoint({3, 0}));
     (void)c;
 }
+
+TEST_F(PhysicsFixture, RefreshFindsTheBodyAgainAfterAChangeOfParent) {
+    ObjectRef crate = box("crate", {0, 0}, {1, 1}, false, RigidbodyType2D::Dynamic);
+    rb(crate)->setGravityScale(0.0f);
+    ObjectRef lid = box("lid", {0, 1}, {1, 0.2f});
+    auto lidCollider = lid->getComponent<Collider2D>();
+    EXPECT_FALSE(lidCollider->attachedRigidbody());
+    EXPECT_EQ(physics.bodyCount(), 2u);
+    lid->setParent(crate);
+    lidCollider->refresh();
+    EXPECT_EQ(lidCollider->attachedRigidbody(), rb(crate));
+    EXPECT_EQ(physics.bodyCount(), 1u);  // the lid's own static body is gone
+    rb(crate)->setVelocity({2, 0});
+    steps(50);
+    EXPECT_TRUE(physics.overlapPoint({2, 1}));
+    EXPECT_NEAR(lid->position().x, 2.0f, 1e-3f);
+}
+
+TEST_F(PhysicsFixture, AStepAskedForInsideACallbackIsRefused) {
+    ObjectRef zone = box("zone", {0, 0}, {2, 2}, true);
+    auto seen = record(zone);
+    seen->onTrigger = [this](Recorder&, Collider2D&) { physics.step(kStep); };
+    ObjectRef ball = circle("ball", {0, 0}, 0.25f);
+    rb(ball)->setGravityScale(0.0f);
+    ScopedLogCapture log(true);
+    steps(1);
+    EXPECT_EQ(physics.stepCount(), 1u);
+    EXPECT_EQ(log.texts(LogLevel::Warning).size(), 1u);
+}

@@ -23,10 +23,11 @@ public:
 };
 
 // A 2D collision shape on a scene object. It belongs to the rigid body on its
-// object or the nearest parent with one; without a body it is static. The
-// object's transform (position, rotation, scale) places it; after changing
-// the scale of the object or moving a collider's object relative to its
-// body's object by code, call refresh().
+// object or the nearest parent with one, as found when it is enabled; without
+// a body it is static. The object's transform (position, rotation, scale)
+// places it, and a change of the object's scale or layer is taken up at the
+// next step. After moving a collider's object relative to its body's object,
+// or giving it a new parent, call refresh().
 class Collider2D : public Component {
 public:
     bool isTrigger() const { return isTrigger_; }
@@ -46,7 +47,8 @@ public:
     Rect bounds() const;
     // The number of physics shapes made from this collider (0 while disabled).
     int shapeCount() const;
-    // Rebuilds the shapes from the object's current transform and settings.
+    // Finds its body again and rebuilds the shapes from the object's current
+    // transform and settings.
     void refresh();
 
     // The shapes in the collider object's local space, offset applied.
