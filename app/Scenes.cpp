@@ -2,6 +2,7 @@
 
 #include "ButtonsScene.h"
 #include "CirclesScene.h"
+#include "core/glm/demo/DemoScene.h"
 #include "engine/scene/World.h"
 #include "scenes/main/MainScene.h"
 
@@ -12,6 +13,7 @@ void registerScenes(engine::SceneRegistry& registry) {
     registry.add(0, "main", kinesis::main_scene::buildScene);
     registry.add(4, "buttons", kinesis::buttons::buildScene);
     registry.add(5, "circles", kinesis::circles::buildScene);
+    registry.add(6, "glm-demo", kinesis::glm::buildDemoScene);
 }
 
 }  // namespace kinesis

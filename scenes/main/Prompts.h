@@ -2,13 +2,13 @@
 
 #include <string_view>
 
+#include "core/glm/HatPersona.h"
+
 namespace kinesis::main_scene {
 
 // The questionnaire's texts, sent and logged exactly as they stand.
 // The hat persona, the conversation's system message.
-inline constexpr std::string_view kHatPersona =
-    "请扮演一个霍格沃茨中老成而神秘的魔法帽子,"
-    "语言缓和，语气低平但风趣。它会自然地跟新学员对话、询问，为学员分配到适合的学院";
+inline constexpr std::string_view kHatPersona = glm::kHatPersona;
 // Asks for one personality question.
 inline constexpr std::string_view kQuestionPrompt =
     "请给我出一道性格测试题，只要一道，不要多出。题目用中括号括起，选项用小括号括起。每个选项占一行";

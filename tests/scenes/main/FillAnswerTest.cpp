@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/glm/GlmHandler.h"
+#include "core/glm/GlmSettings.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Label.h"
+#include "glmstandin/GlmStandIn.h"
+#include "scenes/main/M_AIFillAnswer.h"
+
+using namespace engine;
+using kinesis::glm::GlmHandler;
+using kinesis::main_scene::M_AIFillAnswer;
+using nlohmann::json;
+
+namespace {
+
+std::string replyWithCall(const json& arguments) {
+    json call = {{"id", "call_1"},
+                 {"type", "function"},
+                 {"function", {{"name", "input"}, {"arguments", arguments.dump()}}}};
+    json message = {{"role", "assistant"}, {"content", nullptr}, {"tool_calls", json::array({call})}};
+    return json{
+        {"id", "r"},
+        {"choices", json::array({{{"index", 0}, {"finish_reason", "tool_calls"}, {"message", message}}})}}
+        .dump();
+}
+
+std::string replyWithText(const std::string& text) {
+    json message = {{"role", "assistant"}, {"content", text}};
+    return json{{"id", "r"},
+                {"choices", json::array({{{"index", 0}, {"finish_reason", "stop"}, {"message", message}}})}}
+        .dump();
+}
+
+struct FillFixture {
+    ScopedLogCapture log{true};
+    glmstandin::GlmStandIn service;
+    World w;
+    Ref<M_AIFillAnswer> fill = w.createObject("fill")->addComponent<M_AIFillAnswer>();
+
+    FillFixture() { GlmHandler::Configure(service.url(), std::string(kinesis::glm::kStandInKey)); }
+    ~FillFixture() { GlmHandler::Configure({}, {}); }
+
+    std::vector<ObjectRef> buttons(int n) {
+        std::vector<ObjectRef> out;
+        for (int i = 0; i < n; ++i) {
+            ObjectRef b = w.createObject("button" + std::to_string(i));
+            ObjectRef caption = w.createObject("caption", b);
+            caption->addComponent<ui::Label>()->text = "old" + std::to_string(i);
+            out.push_back(b);
+        }
+        return out;
+    }
+    static std::string text(ObjectRef b) { return b->getComponentInChildren<ui::Label>()->text; }
+
+    struct Outcome {
+        bool done = false;
+        std::optional<std::vector<ObjectRef>> result;
+        std::string error;
+    };
+    Outcome run(std::vector<ObjectRef> buttons) {
+        Outcome out;
+        auto body = [](Ref<M_AIFillAnswer> f, std::vector<ObjectRef> b, Outcome* o) -> Task<void> {
+            try {
+                o->result = co_await f->FillAnswer("第一题选红色，第二题选蓝色，第三题选绿色", std::move(b));
+            } catch (const std::exception& e) {
+                o->error = e.what();
+            }
+            o->done = true;
+        };
+        async::spawn(body(fill, std::move(buttons), &out));
+        w.runUntil([&] { return out.done; }, 5000);
+        return out;
+    }
+    json sentTool() const {
+        const auto r = service.received();
+        return json::parse(r.back().body)["tools"][0]["function"];
+    }
+};
+
+}  // namespace
+
+TEST(FillAnswer, ThreeButtonsOfferThreeRequiredParametersAndTakeTheirArguments) {
+    FillFixture f;
+    f.service.pushFault(glmstandin::Fault::raw(
+        200, replyWithCall({{"answer_0", "红"}, {"answer_1", "蓝"}, {"answer_2", "绿"}})));
+    auto buttons = f.buttons(3);
+    auto out = f.run(buttons);
+    ASSERT_TRUE(out.done);
+    ASSERT_TRUE(out.result);
+    EXPECT_EQ(*out.result, buttons);
+    EXPECT_EQ(FillFixture::text(buttons[0]), "红");
+    EXPECT_EQ(FillFixture::text(buttons[2]), "绿");
+
+    const json fn = f.sentTool();
+    EXPECT_EQ(fn["name"], "input");
+    EXPECT_EQ(fn["description"], "根据用户输入 提取文本中的选项。");
+    EXPECT_EQ(fn["parameters"]["required"], json::array({"answer_0", "answer_1", "answer_2"}));
+    std::vector<std::string> names;
+    for (auto it = fn["parameters"]["properties"].begin(); it != fn["parameters"]["properties"].end(); ++it) {
+        names.push_back(it.key());
+        EXPECT_EQ(it.value()["type"], "string");
+    }
+    EXPECT_EQ(fn["parameters"]["properties"]["answer_1"]["description"], "文本选项内容1");
+    // The request's messages: the one text, no persona.
+    const json sent = json::parse(f.service.received().back().body);
+    ASSERT_EQ(sent["messages"].size(), 1u);
+    EXPECT_EQ(sent["messages"][0]["role"], "user");
+}
+
+TEST(FillAnswer, ElevenButtonsEndWithAnswer10AndNoButtonsSendNoParameters) {
+    {
+        FillFixture f;
+        json args;
+        for (int i = 0; i < 11; ++i) args["answer_" + std::to_string(i)] = std::to_string(i);
+        f.service.pushFault(glmstandin::Fault::raw(200, replyWithCall(args)));
+        auto buttons = f.buttons(11);
+        auto out = f.run(buttons);
+        ASSERT_TRUE(out.result);
+        EXPECT_EQ(f.sentTool()["parameters"]["required"].back(), "answer_10");
+        EXPECT_EQ(FillFixture::text(buttons[10]), "10");
+    }
+    {
+        FillFixture f;
+        f.service.pushFault(glmstandin::Fault::raw(200, replyWithCall(json::object())));
+        auto out = f.run({});
+        ASSERT_TRUE(out.result);
+        EXPECT_TRUE(out.result->empty());
+        EXPECT_TRUE(f.sentTool()["parameters"]["required"].empty());
+    }
+}
+
+TEST(FillAnswer, PlainTextReplyLogsTheFailureAndLeavesLabels) {
+    FillFixture f;
+    f.service.pushFault(glmstandin::Fault::raw(200, replyWithText("我找不到选项。")));
+    auto buttons = f.buttons(2);
+    auto out = f.run(buttons);
+    ASSERT_TRUE(out.done);
+    EXPECT_FALSE(out.result);
+    EXPECT_EQ(f.log.texts(LogLevel::Info), std::vector<std::string>{"提取选项信息失败"});
+    EXPECT_EQ(FillFixture::text(buttons[0]), "old0");
+}
+
+TEST(FillAnswer, MissingArgumentEndsWithAnErrorAfterTheEarlierButtons) {
+    FillFixture f;
+    f.service.pushFault(glmstandin::Fault::raw(200, replyWithCall({{"answer_0", "甲"}})));
+    auto buttons = f.buttons(2);
+    auto out = f.run(buttons);
+    ASSERT_TRUE(out.done);
+    EXPECT_FALSE(out.result);
+    EXPECT_NE(out.error.find("answer_1"), std::string::npos);
+    EXPECT_EQ(FillFixture::text(buttons[0]), "甲");
+    EXPECT_EQ(FillFixture::text(buttons[1]), "old1");
+}
