@@ -74,7 +74,7 @@ public:
         engine::InputAction& Click() const { return *m_Wrapper->m_GamePlay_Click; }
 
         engine::InputActionMap& Get() const { return *m_Wrapper->m_GamePlay; }
-        operator engine::InputActionMap&() const { return Get(); }  // NOLINT: converts like Get()
+        operator engine::InputActionMap&() const { return Get(); }  // implicit, as Get()
         void Enable() const { Get().Enable(); }
         void Disable() const { Get().Disable(); }
         bool enabled() const { return Get().enabled(); }
@@ -112,7 +112,7 @@ public:
         }
 
         engine::InputActionMap& Get() const { return *m_Wrapper->m_UI; }
-        operator engine::InputActionMap&() const { return Get(); }  // NOLINT: converts like Get()
+        operator engine::InputActionMap&() const { return Get(); }  // implicit, as Get()
         void Enable() const { Get().Enable(); }
         void Disable() const { Get().Disable(); }
         bool enabled() const { return Get().enabled(); }

@@ -287,7 +287,8 @@ void InputActionSystem::onInput(World& world) {
     if (!timers_.empty()) {
         const std::vector<InputAction*> timers = timers_;
         for (InputAction* a : timers) {
-            if (a->holdDeadline_ >= 0.0 && time_ >= a->holdDeadline_) {
+            // A hair of slack: frame times add up in floating point.
+            if (a->holdDeadline_ >= 0.0 && time_ + 1e-7 >= a->holdDeadline_) {
                 stopTimer(*a);
                 a->holdTimeout(time_, update_);
             }

@@ -84,8 +84,10 @@ struct GamepadAxisEvent {
 struct JoystickEvent {
     int device;
     enum class Kind : std::uint8_t { Connect, Disconnect, Axis, Button, Hat } kind;
-    int index = 0;    // axis, button or hat number
-    float value = 0;  // axis value in [-1, 1], button 0/1, hat as a bit mask (1 up, 2 right, 4 down, 8 left)
+    int index = 0;  // axis, button or hat number
+    // Axis value in [-1, 1] as the device reports it (axis 1, the stick's y,
+    // grows downwards), button 0/1, hat as a bit mask (1 up, 2 right, 4 down, 8 left).
+    float value = 0;
 };
 }  // namespace raw
 
