@@ -17,11 +17,21 @@ Vec2 RectLayout::anchorReference(const Rect& parent) const {
 }
 
 void RectLayout::adoptExternalMove() const {
-    if (!hasWritten_) return;
+    // Until the layout first writes, the object's place is its own: keep it.
     const Vec2 local = gameObject().localPosition().xy();
-    if (local == written_) return;
+    if (hasWritten_ && local == written_) return;
     anchoredPosition_ = local - anchorReference(parentRect());
     written_ = local;
+    hasWritten_ = true;
+}
+
+void RectLayout::write() {
+    GameObject& o = gameObject();
+    const Vec2 local = anchorReference(parentRect()) + anchoredPosition_;
+    const Vec3 old = o.localPosition();
+    o.setLocalPosition({local.x, local.y, old.z});
+    written_ = local;
+    hasWritten_ = true;
 }
 
 Vec2 RectLayout::anchoredPosition() const {
@@ -31,44 +41,39 @@ Vec2 RectLayout::anchoredPosition() const {
 
 void RectLayout::apply() {
     adoptExternalMove();
-    GameObject& o = gameObject();
-    const Vec2 local = anchorReference(parentRect()) + anchoredPosition_;
-    const Vec3 old = o.localPosition();
-    o.setLocalPosition({local.x, local.y, old.z});
-    written_ = local;
-    hasWritten_ = true;
+    write();
 }
 
 void RectLayout::setAnchorMin(Vec2 a) {
     adoptExternalMove();
     anchorMin_ = a;
-    apply();
+    write();
 }
 void RectLayout::setAnchorMax(Vec2 a) {
     adoptExternalMove();
     anchorMax_ = a;
-    apply();
+    write();
 }
 void RectLayout::setAnchors(Vec2 min, Vec2 max) {
     adoptExternalMove();
     anchorMin_ = min;
     anchorMax_ = max;
-    apply();
+    write();
 }
 void RectLayout::setPivot(Vec2 p) {
     adoptExternalMove();
     pivot_ = p;
-    apply();
+    write();
 }
 void RectLayout::setSizeDelta(Vec2 d) {
     adoptExternalMove();
     sizeDelta_ = d;
-    apply();
+    write();
 }
 void RectLayout::setAnchoredPosition(Vec2 p) {
     adoptExternalMove();
     anchoredPosition_ = p;
-    apply();
+    write();
 }
 
 void RectLayout::setSize(Vec2 size) {
@@ -84,8 +89,7 @@ void RectLayout::set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPo
     pivot_ = pivot;
     anchoredPosition_ = anchoredPosition;
     sizeDelta_ = sizeDelta;
-    hasWritten_ = false;  // everything is given: nothing to take over
-    apply();
+    write();  // everything is given: nothing to take over
 }
 
 Rect RectLayout::rect() const {

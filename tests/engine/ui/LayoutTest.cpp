@@ -121,3 +121,15 @@ TEST(RectLayout, ScreenAndLocalConversionsRoundTrip) {
     EXPECT_NEAR(s.x, 885.0f, 1e-2f);
     EXPECT_NEAR(s.y, 330.0f, 1e-2f);
 }
+
+TEST(RectLayout, ObjectPlacedBeforeItsLayoutKeepsItsPlace) {
+    UiWorld u;
+    ObjectRef o = u.w.createObject("placed", u.canvas);
+    o->setLocalPosition({120, -40, 0});
+    auto l = o->addComponent<ui::RectLayout>();
+    u.ui.layout();
+    EXPECT_EQ(l->anchoredPosition(), (Vec2{120, -40}));
+    expectNear(o->position(), {760, 320, 0}, "still where it was put");
+    l->setSizeDelta({10, 10});
+    expectNear(o->position(), {760, 320, 0}, "a size change does not move it");
+}

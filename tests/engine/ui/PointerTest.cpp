@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -174,4 +175,39 @@ TEST(InterfacePointer, PressTintsTheButtonAndDisabledTintsIt) {
     u.w.frame(1.0f / 60.0f);
     u.ui.layout();
     EXPECT_EQ(img->stateTint(), a.button->colors.disabled);
+}
+
+TEST(InterfacePointer, WorldCanvasIsHitAndDrawnThroughTheCamera) {
+    UiWorld u;
+    // 5 units of half height over 720 pixels: 72 pixels per unit.
+    ObjectRef cam = u.w.createObject("camera");
+    cam->setPosition({0, 0, -10});
+    cam->addComponent<Camera>()->orthographicSize = 5;
+    ObjectRef canvas = u.w.createObject("world canvas");
+    canvas->setPosition({2, 1, 0});
+    canvas->setLocalScale({0.01f, 0.01f, 1});
+    canvas->addComponent<ui::RectLayout>()->setSizeDelta({200, 100});
+    canvas->addComponent<ui::Canvas>()->mode = ui::Canvas::Mode::World;
+    ObjectRef b = u.w.createObject("bubble", canvas);
+    b->addComponent<ui::RectLayout>()->set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    b->addComponent<ui::Image>();
+    auto button = b->addComponent<ui::Button>();
+    auto clicks = b->addComponent<Clicks>();
+    button->onClick.add(clicks, &Clicks::onClicked);
+
+    // The canvas, 2 x 1 units about (2, 1), covers pixels 712..856 by 252..324.
+    u.click({780, 290});
+    EXPECT_EQ(clicks->count, 1);
+    u.click({700, 290});  // just left of it
+    EXPECT_EQ(clicks->count, 1);
+    EXPECT_NEAR(u.screenOf(b).x, 784.0f, 1e-2f);
+
+    uitest::RecordingDevice dev;
+    u.ui.draw(dev);
+    ASSERT_EQ(dev.draws.size(), 1u);
+    const Rect drawn = uitest::bounds(dev.draws[0]);
+    EXPECT_NEAR(drawn.x, 712.0f, 0.5f);
+    EXPECT_NEAR(drawn.y, 252.0f, 0.5f);
+    EXPECT_NEAR(drawn.width, 144.0f, 0.5f);
+    EXPECT_NEAR(drawn.height, 72.0f, 0.5f);
 }

@@ -15,7 +15,8 @@ namespace engine::ui {
 // the canvas's; y grows upwards.
 //
 // The layout owns the object's local x and y. A move of the object itself
-// (setPosition, a world move) is taken over as a new anchored position.
+// (setPosition, a world move) is taken over as a new anchored position, and
+// so is the place the object had when the layout was added.
 class RectLayout : public Component {
 public:
     Vec2 anchorMin() const { return anchorMin_; }
@@ -57,6 +58,7 @@ private:
     Rect parentRect() const;
     Vec2 anchorReference(const Rect& parent) const;
     void adoptExternalMove() const;
+    void write();
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
