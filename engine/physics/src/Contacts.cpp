@@ -41,12 +41,14 @@ Pair& PhysicsImpl::pairFor(b2Fixture* fa, b2Fixture* fb, bool trigger, bool& swa
     swapped = rb->id.key() < ra->id.key();
     if (swapped) std::swap(ra, rb);
     const PairKey key{ra->id.key(), rb->id.key(), trigger};
-    auto [it, fresh] = pairs_.try_emplace(key);
+    auto [it, fresh] = pairsOf(trigger).try_emplace(key);
     Pair& p = it->second;
     if (fresh) {
         p.a = Ref<Collider2D>(&world, ra->id);
         p.b = Ref<Collider2D>(&world, rb->id);
         p.generation = nextGeneration_++;
+        byCollider_[key.a].push_back(key);
+        byCollider_[key.b].push_back(key);
     }
     if (!p.dirty) {
         p.dirty = true;
@@ -209,8 +211,9 @@ void PhysicsImpl::dispatch() {
     std::vector<PairKey> dirty;
     dirty.swap(dirty_);
     for (const PairKey& key : dirty) {
-        auto it = pairs_.find(key);
-        if (it == pairs_.end()) continue;
+        PairMap& pairs = pairsOf(key.trigger);
+        auto it = pairs.find(key);
+        if (it == pairs.end()) continue;
         Pair& p = it->second;
         p.dirty = false;
         if (p.count > 0 && !p.reported) {
@@ -243,47 +246,61 @@ void PhysicsImpl::dispatch() {
                 }
                 events.push_back(std::move(e));
             }
-            pairs_.erase(it);
+            erasePair(pairs, it);
         }
     }
-    for (auto& [key, p] : pairs_) {
-        if (key.trigger && p.reported && p.count > 0 && p.begunAtStep != stepIndex)
+    for (auto& [key, p] : triggers_) {
+        if (p.reported && p.count > 0 && p.begunAtStep != stepIndex)
             events.push_back({Event::Kind::TriggerStay, key, p.generation, p.a, p.b, {}, {}});
     }
     deliver(events);
 }
 
+void PhysicsImpl::erasePair(PairMap& pairs, PairMap::iterator it) {
+    const PairKey key = it->first;
+    pairs.erase(it);
+    for (std::uint64_t side : {key.a, key.b}) {
+        auto list = byCollider_.find(side);
+        if (list == byCollider_.end()) continue;
+        auto& keys = list->second;
+        keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+        if (keys.empty()) byCollider_.erase(list);
+    }
+}
+
 void PhysicsImpl::endContactsOf(SlotId collider) {
+    auto list = byCollider_.find(collider.key());
+    if (list == byCollider_.end()) return;
+    const std::vector<PairKey> keys = list->second;
     std::vector<Event> events;
-    const std::uint64_t k = collider.key();
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->first.a != k && it->first.b != k) {
-            ++it;
-            continue;
-        }
+    for (const PairKey& key : keys) {
+        PairMap& pairs = pairsOf(key.trigger);
+        auto it = pairs.find(key);
+        if (it == pairs.end()) continue;
         const Pair& p = it->second;
         if (p.reported) {
-            const bool trigger = it->first.trigger;
-            Event e{trigger ? Event::Kind::TriggerEnd : Event::Kind::CollisionEnd,
-                    it->first,
+            Event e{key.trigger ? Event::Kind::TriggerEnd : Event::Kind::CollisionEnd,
+                    key,
                     p.generation,
                     p.a,
                     p.b,
                     {},
                     {}};
-            if (!trigger) {
+            if (!key.trigger) {
                 e.forA = sideOf(p, true, false);
                 e.forB = sideOf(p, false, false);
             }
             events.push_back(std::move(e));
         }
-        it = pairs_.erase(it);
+        erasePair(pairs, it);
     }
     deliver(events);
 }
 
 void PhysicsImpl::clearContacts() {
-    pairs_.clear();
+    triggers_.clear();
+    collisions_.clear();
+    byCollider_.clear();
     dirty_.clear();
     staticOverlaps_.clear();
 }
@@ -314,9 +331,9 @@ void PhysicsImpl::deliver(std::vector<Event>& events) {
         for (int side = 0; side < 2; ++side) {
             if (!ending) {
                 // An earlier callback may have ended this contact already.
-                auto it = pairs_.find(e.key);
-                if (it == pairs_.end() || it->second.generation != e.generation || !it->second.reported)
-                    break;
+                const PairMap& pairs = pairsOf(e.key.trigger);
+                auto it = pairs.find(e.key);
+                if (it == pairs.end() || it->second.generation != e.generation || !it->second.reported) break;
             }
             Collider2D* self = (side == 0 ? e.a : e.b).get();
             Collider2D* other = (side == 0 ? e.b : e.a).get();

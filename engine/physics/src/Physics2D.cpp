@@ -118,6 +118,17 @@ private:
     bool degenerate_ = false;
 };
 
+// The pose a body is compared with: its object's world pose, read without the
+// walk up the parents for the usual root objects.
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+};
+Pose poseOf(const GameObject& o) {
+    if (!o.parent()) return {o.localPosition(), o.localRotation()};
+    return {o.position(), o.rotation()};
+}
+
 }  // namespace
 
 float angleOf(const Quat& q) {
@@ -147,8 +158,9 @@ BodyRecord& PhysicsImpl::createBody(ObjectRef object, Rigidbody2D* rb) {
     BodyRecord& r = *rec;
     r.object = object;
     r.rigidbody = rb;
-    r.knownPosition = object->position();
-    r.knownRotation = object->rotation();
+    const Pose pose = poseOf(*object);
+    r.knownPosition = pose.position;
+    r.knownRotation = pose.rotation;
     r.knownAngle = angleOf(r.knownRotation);
 
     b2BodyDef def;
@@ -382,8 +394,9 @@ void PhysicsImpl::refilter(ColliderRecord& r) {
 void PhysicsImpl::syncBody(BodyRecord& r) {
     const GameObject* o = r.object.get();
     if (o == nullptr) return;
-    const Vec3 p = o->position();
-    const Quat q = o->rotation();
+    const Pose pose = poseOf(*o);
+    const Vec3 p = pose.position;
+    const Quat q = pose.rotation;
     if (p == r.knownPosition && q == r.knownRotation) return;
     r.knownPosition = p;
     r.knownRotation = q;
@@ -425,8 +438,9 @@ void PhysicsImpl::writeBack() {
             moved = true;
         }
         if (moved) {
-            r.knownPosition = o->position();
-            r.knownRotation = o->rotation();
+            const Pose pose = poseOf(*o);
+            r.knownPosition = pose.position;
+            r.knownRotation = pose.rotation;
         }
     }
 }

@@ -165,7 +165,15 @@ private:
     void changeCount(b2Fixture* fa, b2Fixture* fb, bool trigger, int delta, b2Contact* contact);
     void deliver(std::vector<Event>& events);
 
-    std::unordered_map<PairKey, Pair, PairKeyHash> pairs_;
+    using PairMap = std::unordered_map<PairKey, Pair, PairKeyHash>;
+    PairMap& pairsOf(bool trigger) { return trigger ? triggers_ : collisions_; }
+    // Apart, so that the per-step pass over lasting triggers skips collisions.
+    PairMap triggers_;
+    PairMap collisions_;
+    // The pairs each collider takes part in, so that ending one collider's
+    // contacts does not scan every pair.
+    std::unordered_map<std::uint64_t, std::vector<PairKey>> byCollider_;
+    void erasePair(PairMap& pairs, PairMap::iterator it);
     std::vector<PairKey> dirty_;
     std::uint64_t nextGeneration_ = 1;
     std::unordered_set<ShapePair, ShapePairHash> staticOverlaps_;
