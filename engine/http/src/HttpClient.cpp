@@ -3,10 +3,15 @@
 
 #include <curl/curl.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -83,9 +88,78 @@ bool hasLineBreak(const std::string& s) {
 
 // ---- the client ----
 
+// Event-driven: curl names the sockets it waits on and when it next needs a
+// timeout; a frame with nothing to do costs one zero-timeout poll() of those
+// sockets and a clock read, and calls into curl only when one is ready.
 struct HttpClient::Impl {
+    using Clock = std::chrono::steady_clock;
+
     CURLM* multi = nullptr;
     std::vector<std::shared_ptr<Operation>> live;
+    std::vector<pollfd> sockets;           // what curl waits for
+    std::optional<Clock::time_point> due;  // curl's next timeout
+
+    static int onSocket(CURL*, curl_socket_t s, int what, void* user, void*) {
+        auto* self = static_cast<Impl*>(user);
+        auto it = std::find_if(self->sockets.begin(), self->sockets.end(),
+                               [s](const pollfd& p) { return p.fd == s; });
+        if (what == CURL_POLL_REMOVE) {
+            if (it != self->sockets.end()) self->sockets.erase(it);
+            return 0;
+        }
+        short events = 0;
+        if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= POLLIN;
+        if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) events |= POLLOUT;
+        if (it == self->sockets.end()) {
+            self->sockets.push_back({s, events, 0});
+        } else {
+            it->events = events;
+        }
+        return 0;
+    }
+
+    static int onTimer(CURLM*, long timeoutMs, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        if (timeoutMs < 0) {
+            self->due.reset();
+        } else {
+            self->due = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        }
+        return 0;
+    }
+
+    // Milliseconds until curl's timeout, capped at limit; 0 when it is due.
+    int untilDue(int limit) const {
+        if (!due) return limit;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*due - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(left, 0, limit));
+    }
+
+    // Lets curl act on ready sockets and on its timeout.
+    void drive(int waitMs) {
+        std::vector<pollfd> ready = sockets;
+        const int timeout = untilDue(waitMs);
+        int running = 0;
+        if (!ready.empty()) {
+            if (::poll(ready.data(), ready.size(), timeout) > 0) {
+                for (const pollfd& p : ready) {
+                    if (p.revents == 0) continue;
+                    int mask = 0;
+                    if (p.revents & POLLIN) mask |= CURL_CSELECT_IN;
+                    if (p.revents & POLLOUT) mask |= CURL_CSELECT_OUT;
+                    if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
+                        mask |= CURL_CSELECT_ERR | CURL_CSELECT_IN;
+                    curl_multi_socket_action(multi, p.fd, mask, &running);
+                }
+            }
+        } else if (timeout > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
+        }
+        if (due && Clock::now() >= *due) {
+            due.reset();
+            curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        }
+    }
 
     void finish(Operation& op, CURLcode result) {
         long code = 0;
@@ -117,6 +191,10 @@ HttpClient::HttpClient(World& world) : impl_(std::make_unique<Impl>()), world_(w
     globalInit();
     impl_->multi = curl_multi_init();
     assert(impl_->multi != nullptr);
+    curl_multi_setopt(impl_->multi, CURLMOPT_SOCKETFUNCTION, &Impl::onSocket);
+    curl_multi_setopt(impl_->multi, CURLMOPT_SOCKETDATA, impl_.get());
+    curl_multi_setopt(impl_->multi, CURLMOPT_TIMERFUNCTION, &Impl::onTimer);
+    curl_multi_setopt(impl_->multi, CURLMOPT_TIMERDATA, impl_.get());
     world_.async().addPoller(this);
 }
 
@@ -149,7 +227,9 @@ bool HttpClient::busy() const {
 
 void HttpClient::wait(int timeoutMs) {
     if (impl_->live.empty()) return;
-    curl_multi_poll(impl_->multi, nullptr, 0, std::max(timeoutMs, 0), nullptr);
+    // Sleeps in poll() on curl's sockets until one is ready or curl's own
+    // timeout comes; the transfer moves on here too.
+    impl_->drive(std::max(timeoutMs, 0));
 }
 
 void HttpClient::start(const std::shared_ptr<Operation>& op) {
@@ -213,8 +293,7 @@ void HttpClient::abort(Operation& op) {
 
 void HttpClient::poll() {
     if (impl_->live.empty()) return;
-    int running = 0;
-    curl_multi_perform(impl_->multi, &running);
+    impl_->drive(0);
 
     // Collect first, then call back: a callback may start or destroy requests.
     std::vector<std::shared_ptr<Operation>> finished;

@@ -116,6 +116,7 @@ struct GlmStandIn::Impl {
     std::vector<ReceivedRequest> received;
     std::function<void(const std::string&)> log;
     std::uint64_t serial = 0;
+    std::size_t arrived = 0;
 
     // Checks the token the way the service does: three base64url segments,
     // an HS256 header, a signature under the key's secret, the key id, and
@@ -176,6 +177,10 @@ struct GlmStandIn::Impl {
     }
 
     void handle(const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex);
+            ++arrived;
+        }
         ReceivedRequest r;
         r.body = req.body;
         r.authorization = req.get_header_value("Authorization");
@@ -397,6 +402,11 @@ std::vector<ReceivedRequest> GlmStandIn::received() const {
 std::size_t GlmStandIn::requestCount() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->received.size();
+}
+
+std::size_t GlmStandIn::arrivedCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->arrived;
 }
 
 void GlmStandIn::setLog(std::function<void(const std::string&)> log) {

@@ -81,8 +81,11 @@ public:
     // Applies to every request when no queued fault is left; none to clear.
     void setStandingFault(std::optional<Fault> fault);
 
+    // Requests answered so far (a delayed one counts once its answer goes).
     std::vector<ReceivedRequest> received() const;
     std::size_t requestCount() const;
+    // Requests that have arrived, answered or still held by a delay.
+    std::size_t arrivedCount() const;
 
     // One line per request, called on a server thread; never holds a token.
     void setLog(std::function<void(const std::string&)> log);
