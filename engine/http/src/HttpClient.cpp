@@ -373,6 +373,11 @@ void HttpRequest::send() {
     World* world = World::current();
     assert(world != nullptr && "sending an HTTP request needs a world");
     op_->sent = true;
+    if (world == nullptr) {
+        op_->done = true;
+        op_->error = "no world runs HTTP requests";
+        return;
+    }
     HttpClient::of(*world).start(op_);
 }
 
