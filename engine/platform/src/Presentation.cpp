@@ -64,7 +64,7 @@ void SdlPlatform::setTextInput(bool active, Rect area) {
 namespace {
 
 SDL_Renderer* headlessRenderer(int width, int height, SDL_Surface*& surface) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return nullptr;
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     if (r == nullptr) {
@@ -128,8 +128,8 @@ Presentation installPresentation(World& world, const PresentationOptions& option
         return out;
     }
 
-    impl->device =
-        std::make_shared<sdl::SdlRenderDevice>(impl->sdl, window, surface, renderer, options.fontPath);
+    impl->device = std::make_shared<sdl::SdlRenderDevice>(impl->sdl, window, surface, renderer,
+                                                          options.fontPath, !options.headlessThroughSdl);
     const Vec2 view = impl->device->viewSize();
     impl->pump = std::make_shared<sdl::EventPump>(world, window, view);
     log::info("renderer " + impl->device->rendererName() + (impl->headless ? " (headless)" : "") + ", " +

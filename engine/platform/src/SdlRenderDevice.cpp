@@ -1,11 +1,14 @@
 #include "SdlRenderDevice.h"
 
+#include "SoftRaster.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -20,6 +23,9 @@ Uint8 byte(float v) {
 SDL_Color sdlColor(Color c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
+
+constexpr long kMaxFitPixels = 2048L * 2048L;
+constexpr std::size_t kFitBudgetPixels = 8u << 20;  // 32 MB of fitted copies at most
 
 // A vertex while a triangle is cut along texture cell lines.
 struct Cut {
@@ -68,18 +74,22 @@ bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(std::shared_ptr<Subsystems> sdl, SDL_Window* window, SDL_Surface* surface,
-                                 SDL_Renderer* renderer, std::string fontPath)
+                                 SDL_Renderer* renderer, std::string fontPath, bool direct)
     : sdl_(std::move(sdl)),
       window_(window),
       surface_(surface),
       renderer_(renderer),
       fontPath_(std::move(fontPath)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    softwareTarget_ = software();
+    direct_ = direct && surface_ != nullptr && surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) log::error(std::string("the font renderer could not start: ") + TTF_GetError());
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
+    for (auto& [key, f] : fitted_) SDL_DestroyTexture(f.texture);
+    fitted_.clear();
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     textures_.clear();
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
@@ -107,11 +117,11 @@ Vec2 SdlRenderDevice::viewSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-TextureHandle SdlRenderDevice::add(SDL_Texture* texture, int width, int height, bool repeat) {
+TextureHandle SdlRenderDevice::add(SDL_Texture* texture, int width, int height, bool repeat, bool opaque) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     const std::uint32_t id = nextTexture_++;
-    textures_[id] = {texture, width, height, repeat};
+    textures_[id] = {texture, width, height, repeat, opaque, {}};
     return TextureHandle{id};
 }
 
@@ -122,19 +132,33 @@ TextureHandle SdlRenderDevice::createTexture(const Image& image, bool repeat) {
         log::warning("createTexture: an empty or short image was given; no texture made");
         return {};
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    // 32-bit ARGB is the layout SDL's blitters are fastest at (the software
+    // renderer has no fast path for RGBA byte order).
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                        image.width, image.height);
     if (t == nullptr) {
         log::warning(std::string("createTexture failed: ") + SDL_GetError());
         return {};
     }
-    SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
-    return add(t, image.width, image.height, repeat);
+    std::vector<std::uint8_t> argb(image.rgba.size());
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4);
+    SDL_UpdateTexture(t, nullptr, argb.data(), image.width * 4);
+    bool opaque = true;
+    for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
+    const TextureHandle handle = add(t, image.width, image.height, repeat, opaque);
+    if (softwareTarget_) {
+        auto& keep = textures_[handle.id].pixels;
+        keep.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+        std::memcpy(keep.data(), argb.data(), keep.size() * 4);
+    }
+    return handle;
 }
 
 void SdlRenderDevice::destroyTexture(TextureHandle texture) {
     auto it = textures_.find(texture.id);
     if (it == textures_.end()) return;
+    dropFitted(texture.id);
     SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
 }
@@ -155,23 +179,313 @@ void SdlRenderDevice::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>
     }
 }
 
+// An upright quad in the corner order of RenderDevice::drawQuad (tl, tr, br,
+// tl, br, bl) with one colour and, when textured, texture axes along the
+// screen axes.
+struct Upright {
+    float x0, y0, x1, y1;  // screen
+    Color color;
+    Vec2 uvMin, uvMax;  // texture coordinates covered
+    int flip = 0;       // SDL_FLIP_* bits
+};
+
+namespace {
+
+std::optional<Upright> uprightQuad(const Vertex* v, bool textured) {
+    constexpr float kEps = 1e-3f;
+    auto same = [](float a, float b) { return std::fabs(a - b) <= kEps; };
+    auto samePoint = [&](Vec2 a, Vec2 b) { return same(a.x, b.x) && same(a.y, b.y); };
+    if (!samePoint(v[3].position, v[0].position) || !samePoint(v[4].position, v[2].position))
+        return std::nullopt;
+    for (int k = 1; k < 6; ++k) {
+        if (!(v[k].color == v[0].color)) return std::nullopt;
+    }
+    const Vec2 tl = v[0].position, tr = v[1].position, br = v[2].position, bl = v[5].position;
+    if (!same(tl.y, tr.y) || !same(tr.x, br.x) || !same(br.y, bl.y) || !same(bl.x, tl.x)) return std::nullopt;
+    if (!(tr.x > tl.x) || !(bl.y > tl.y)) return std::nullopt;
+    Upright q{tl.x, tl.y, tr.x, bl.y, v[0].color, {}, {}, 0};
+    if (!textured) return q;
+    if (!samePoint(v[3].uv, v[0].uv) || !samePoint(v[4].uv, v[2].uv)) return std::nullopt;
+    const Vec2 ta = v[0].uv, tb = v[1].uv, tc = v[2].uv, td = v[5].uv;
+    if (!same(ta.y, tb.y) || !same(tb.x, tc.x) || !same(tc.y, td.y) || !same(td.x, ta.x)) return std::nullopt;
+    if (same(ta.x, tb.x) || same(ta.y, td.y)) return std::nullopt;
+    for (const Vec2 uv : {ta, tc}) {
+        if (uv.x < -kEps || uv.x > 1 + kEps || uv.y < -kEps || uv.y > 1 + kEps) return std::nullopt;
+    }
+    q.uvMin = {clamp01(std::min(ta.x, tb.x)), clamp01(std::min(ta.y, td.y))};
+    q.uvMax = {clamp01(std::max(ta.x, tb.x)), clamp01(std::max(ta.y, td.y))};
+    q.flip = (ta.x > tb.x ? SDL_FLIP_HORIZONTAL : 0) | (ta.y > td.y ? SDL_FLIP_VERTICAL : 0);
+    return q;
+}
+
+SDL_Rect sourceRect(const Upright& q, int width, int height) {
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    const int x = static_cast<int>(std::lround(q.uvMin.x * w)),
+              y = static_cast<int>(std::lround(q.uvMin.y * h));
+    return {x, y, static_cast<int>(std::lround(q.uvMax.x * w)) - x,
+            static_cast<int>(std::lround(q.uvMax.y * h)) - y};
+}
+
+// Whole screen pixels, so that neighbouring quads meet exactly.
+SDL_Rect pixelRect(const Upright& q) {
+    const int x0 = static_cast<int>(std::lround(q.x0)), y0 = static_cast<int>(std::lround(q.y0));
+    return {x0, y0, static_cast<int>(std::lround(q.x1)) - x0, static_cast<int>(std::lround(q.y1)) - y0};
+}
+
+bool white(Color c) {
+    return byte(c.r) == 255 && byte(c.g) == 255 && byte(c.b) == 255 && byte(c.a) == 255;
+}
+
+}  // namespace
+
 void SdlRenderDevice::drawTriangles(TextureHandle texture, const Vertex* vertices, int count) {
     if (vertices == nullptr || count < 3) return;
     count -= count % 3;
-    SDL_Texture* sdlTexture = nullptr;
+    const Texture* known = nullptr;
     if (texture) {
         auto it = textures_.find(texture.id);
         if (it == textures_.end()) return;  // released: nothing sensible to draw
-        sdlTexture = it->second.texture;
-        if (it->second.repeat) {
-            drawRepeating(it->second, vertices, count);
-            return;
+        known = &it->second;
+    }
+    if (direct_) {
+        drawDirect(texture.id, known, vertices, count);
+        return;
+    }
+    if (known != nullptr && known->repeat) {
+        drawRepeating(*known, vertices, count);
+        return;
+    }
+    SDL_Texture* sdlTexture = known != nullptr ? known->texture : nullptr;
+    scratch_.clear();
+    int i = 0;
+    while (i < count) {
+        // Upright quads go through the renderer's rectangle fill and copy,
+        // which the software renderer does far faster than triangles.
+        if (i + 6 <= count) {
+            if (const auto q = uprightQuad(vertices + i, known != nullptr);
+                q && drawUprightSdl(texture.id, known, *q)) {
+                i += 6;
+                continue;
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            scratch_.push_back(toSdl(vertices[i + k].position, vertices[i + k].uv, vertices[i + k].color));
+        }
+        i += 3;
+    }
+    flush(sdlTexture);
+}
+
+bool SdlRenderDevice::drawUprightSdl(std::uint32_t id, const Texture* texture, const Upright& q) {
+    const Color c = q.color;
+    const SDL_FRect dst{q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0};
+    if (texture == nullptr) {
+        flush(nullptr);
+        // An opaque fill overwrites: much faster than blending each pixel.
+        const bool opaque = byte(c.a) == 255;
+        if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+        SDL_RenderFillRectF(renderer_, &dst);
+        if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return true;
+    }
+    const SDL_Rect src = sourceRect(q, texture->width, texture->height);
+    if (src.w <= 0 || src.h <= 0) return false;
+    flush(texture->texture);  // what came before stays underneath
+
+    if (softwareTarget_ && !texture->pixels.empty()) {
+        const SDL_Rect at = pixelRect(q);
+        if (at.w <= 0 || at.h <= 0) return true;  // thinner than a pixel: nothing shows
+        const bool plain = q.flip == 0 && at.w == src.w && at.h == src.h && white(c);
+        if (!plain) {
+            if (const Fitted* fit = fittedCopy(id, *texture, src, at.w, at.h, q.flip, c);
+                fit && fit->texture) {
+                SDL_RenderCopy(renderer_, fit->texture, nullptr, &at);
+                return true;
+            }
         }
     }
+    const bool overwrite = texture->opaque && byte(c.a) == 255;
+    if (overwrite) SDL_SetTextureBlendMode(texture->texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture->texture, byte(c.r), byte(c.g), byte(c.b));
+    SDL_SetTextureAlphaMod(texture->texture, byte(c.a));
+    if (q.flip == 0) {
+        SDL_RenderCopyF(renderer_, texture->texture, &src, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer_, texture->texture, &src, &dst, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(q.flip));
+    }
+    SDL_SetTextureColorMod(texture->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture->texture, 255);
+    if (overwrite) SDL_SetTextureBlendMode(texture->texture, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+PixelTarget SdlRenderDevice::target() const {
+    PixelTarget t;
+    t.pixels = static_cast<std::uint32_t*>(surface_->pixels);
+    t.stride = surface_->pitch / 4;
+    t.width = surface_->w;
+    t.height = surface_->h;
+    t.clipX0 = std::clamp(clip_.x, 0, t.width);
+    t.clipY0 = std::clamp(clip_.y, 0, t.height);
+    t.clipX1 = std::clamp(clip_.x + clip_.w, t.clipX0, t.width);
+    t.clipY1 = std::clamp(clip_.y + clip_.h, t.clipY0, t.height);
+    return t;
+}
+
+void SdlRenderDevice::drawDirect(std::uint32_t id, const Texture* texture, const Vertex* v, int count) {
+    const PixelTarget t = target();
+    PixelSource source;
+    if (texture != nullptr)
+        source = {texture->pixels.data(), texture->width, texture->height, texture->repeat};
+    const PixelSource* src = texture != nullptr && !texture->pixels.empty() ? &source : nullptr;
+    if (texture != nullptr && src == nullptr) return;
+    int i = 0;
+    while (i < count) {
+        if (i + 6 <= count && (texture == nullptr || !texture->repeat)) {
+            if (const auto q = uprightQuad(v + i, texture != nullptr)) {
+                if (texture == nullptr) {
+                    fillRect(t, q->x0, q->y0, q->x1, q->y1, q->color);
+                    i += 6;
+                    continue;
+                }
+                const SDL_Rect s = sourceRect(*q, texture->width, texture->height);
+                const SDL_Rect at = pixelRect(*q);
+                if (s.w > 0 && s.h > 0 && at.w > 0 && at.h > 0) {
+                    const bool whole =
+                        s.x == 0 && s.y == 0 && s.w == texture->width && s.h == texture->height;
+                    if (whole && q->flip == 0 && at.w == s.w && at.h == s.h && white(q->color)) {
+                        blit(t, texture->pixels.data(), s.w, s.h, at.x, at.y, texture->opaque);
+                        i += 6;
+                        continue;
+                    }
+                    if (const Fitted* fit = fittedCopy(id, *texture, s, at.w, at.h, q->flip, q->color)) {
+                        blit(t, fit->cpu.data(), at.w, at.h, at.x, at.y, fit->opaque);
+                        i += 6;
+                        continue;
+                    }
+                } else if (at.w <= 0 || at.h <= 0) {
+                    i += 6;  // thinner than a pixel: nothing shows
+                    continue;
+                }
+            }
+        }
+        sdl::drawTriangles(t, src, v + i, 3);
+        i += 3;
+    }
+}
+
+std::size_t SdlRenderDevice::FitKeyHash::operator()(const FitKey& k) const {
+    std::size_t h = k.texture;
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh}) h = h * 1000003u ^ static_cast<std::size_t>(v);
+    return (h * 1000003u ^ k.flip) * 1000003u ^ k.tint;
+}
+
+const SdlRenderDevice::Fitted* SdlRenderDevice::fittedCopy(std::uint32_t id, const Texture& t,
+                                                           const SDL_Rect& src, int dw, int dh, int flip,
+                                                           Color tint) {
+    if (static_cast<long>(dw) * dh > kMaxFitPixels) return nullptr;
+    const SDL_Color c = sdlColor(tint);
+    const FitKey key{id,
+                     src.x,
+                     src.y,
+                     src.w,
+                     src.h,
+                     dw,
+                     dh,
+                     static_cast<std::uint32_t>(flip),
+                     static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+                         static_cast<std::uint32_t>(c.b) << 8 | c.a};
+    if (auto it = fitted_.find(key); it != fitted_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(t.pixels.data()), t.width, t.height, 32,
+                                           t.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
+    Fitted made;
+    bool ok = false;
+    if (from != nullptr && to != nullptr) {
+        SDL_Rect area = src;
+        ok = SDL_SoftStretchLinear(from, &area, to, nullptr) == 0 ||
+             SDL_SoftStretch(from, &area, to, nullptr) == 0;
+    }
+    if (ok) {
+        made.cpu.resize(static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh));
+        for (int y = 0; y < dh; ++y) {
+            const int fromRow = (flip & SDL_FLIP_VERTICAL) != 0 ? dh - 1 - y : y;
+            const auto* in =
+                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(to->pixels) +
+                                                       static_cast<std::ptrdiff_t>(fromRow) * to->pitch);
+            std::uint32_t* out = made.cpu.data() + static_cast<std::ptrdiff_t>(y) * dw;
+            for (int x = 0; x < dw; ++x) {
+                const std::uint32_t p = in[(flip & SDL_FLIP_HORIZONTAL) != 0 ? dw - 1 - x : x];
+                const std::uint32_t a = (p >> 24) * c.a / 255, r = ((p >> 16) & 255) * c.r / 255;
+                const std::uint32_t g = ((p >> 8) & 255) * c.g / 255, b = (p & 255) * c.b / 255;
+                out[x] = a << 24 | r << 16 | g << 8 | b;
+            }
+        }
+        made.opaque = t.opaque && c.a == 255;
+        if (!direct_) {
+            // The window's software renderer blits textures, not memory.
+            made.texture =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, dw, dh);
+            if (made.texture != nullptr) {
+                SDL_UpdateTexture(made.texture, nullptr, made.cpu.data(), dw * 4);
+                SDL_SetTextureBlendMode(made.texture, made.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                made.cpu.clear();
+                made.cpu.shrink_to_fit();
+            } else {
+                ok = false;
+            }
+        }
+    }
+    if (from != nullptr) SDL_FreeSurface(from);
+    if (to != nullptr) SDL_FreeSurface(to);
+    if (!ok) return nullptr;
+    made.lastFrame = frame_;
+    made.pixels = static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh);
+    fittedPixels_ += made.pixels;
+    return &(fitted_[key] = std::move(made));
+}
+
+void SdlRenderDevice::dropFitted(std::uint32_t id) {
+    for (auto it = fitted_.begin(); it != fitted_.end();) {
+        if (it->first.texture == id) {
+            if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+            fittedPixels_ -= it->second.pixels;
+            it = fitted_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Copies unused for a while go; so do the oldest when the cache grows too big
+// (a fade makes a new copy every frame).
+void SdlRenderDevice::trimFitted() {
+    constexpr std::uint64_t kIdleFrames = 90;
+    const bool full = fittedPixels_ > kFitBudgetPixels;
+    if (frame_ % 30 != 0 && !full) return;
+    std::uint64_t cutoff = frame_ > kIdleFrames ? frame_ - kIdleFrames : 0;
+    if (full) cutoff = std::max(cutoff, frame_ > 2 ? frame_ - 2 : 0);
+    for (auto it = fitted_.begin(); it != fitted_.end();) {
+        if (it->second.lastFrame < cutoff) {
+            if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+            fittedPixels_ -= it->second.pixels;
+            it = fitted_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderDevice::flush(SDL_Texture* texture) {
+    if (scratch_.empty()) return;
+    submit(texture, scratch_);
     scratch_.clear();
-    for (int i = 0; i < count; ++i)
-        scratch_.push_back(toSdl(vertices[i].position, vertices[i].uv, vertices[i].color));
-    submit(sdlTexture, scratch_);
 }
 
 // The renderer only samples inside the texture, so a triangle whose
@@ -260,13 +574,28 @@ TextureHandle SdlRenderDevice::renderText(std::string_view utf8, int pixelSize, 
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     const int w = s->w, h = s->h;
+    std::vector<std::uint32_t> keep;
+    if (softwareTarget_ && t != nullptr) {
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            keep.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            for (int y = 0; y < h; ++y) {
+                std::memcpy(keep.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
+                            static_cast<const std::uint8_t*>(argb->pixels) +
+                                static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->pitch),
+                            static_cast<std::size_t>(w) * 4);
+            }
+            SDL_FreeSurface(argb);
+        }
+    }
     SDL_FreeSurface(s);
     if (t == nullptr) {
         log::warning(std::string("text texture failed: ") + SDL_GetError());
         return {};
     }
     if (sizeOut != nullptr) *sizeOut = {static_cast<float>(w), static_cast<float>(h)};
-    return add(t, w, h, false);
+    const TextureHandle handle = add(t, w, h, false, false);
+    textures_[handle.id].pixels = std::move(keep);
+    return handle;
 }
 
 Vec2 SdlRenderDevice::measureText(std::string_view utf8, int pixelSize) {
@@ -289,23 +618,33 @@ Vec2 SdlRenderDevice::measureText(std::string_view utf8, int pixelSize) {
 
 void SdlRenderDevice::setClip(std::optional<Rect> clip) {
     if (!clip) {
+        clip_ = {};
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
     const SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
                      std::max(0, static_cast<int>(std::ceil(clip->width))),
                      std::max(0, static_cast<int>(std::ceil(clip->height)))};
+    clip_ = {r.x, r.y, r.w, r.h};
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void SdlRenderDevice::beginFrame(Color clear) {
+    clip_ = {};
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (direct_) {
+        fillRect(target(), 0.0f, 0.0f, static_cast<float>(surface_->w), static_cast<float>(surface_->h),
+                 clear.withAlpha(1.0f));
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, byte(clear.r), byte(clear.g), byte(clear.b), 255);
     SDL_RenderClear(renderer_);
 }
 
 void SdlRenderDevice::endFrame() {
     SDL_RenderPresent(renderer_);
+    ++frame_;
+    trimFitted();
 }
 
 std::optional<Image> SdlRenderDevice::readPixels() {
@@ -316,6 +655,7 @@ std::optional<Image> SdlRenderDevice::readPixels() {
     if (image.width <= 0 || image.height <= 0) return std::nullopt;
     image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_ = {};
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
                              image.width * 4) != 0) {
         log::warning(std::string("the frame could not be read back: ") + SDL_GetError());

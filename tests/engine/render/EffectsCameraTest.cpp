@@ -37,7 +37,7 @@ void runSeconds(World& world, float seconds) {
 
 }  // namespace
 
-TEST_F(Headless, ParticleEffectReportsItsStopAfterItsDurationAndItsParticles) {
+TEST_P(Headless, ParticleEffectReportsItsStopAfterItsDurationAndItsParticles) {
     auto fx = makeEffect(world);
     auto listener = fx->gameObject().addComponent<StopListener>();
     auto bystander = world.createObject("other")->addComponent<StopListener>();
@@ -64,7 +64,7 @@ TEST_F(Headless, ParticleEffectReportsItsStopAfterItsDurationAndItsParticles) {
     EXPECT_EQ(listener->stops, 2);
 }
 
-TEST_F(Headless, StopActionsAndEarlyStops) {
+TEST_P(Headless, StopActionsAndEarlyStops) {
     auto destroyed = makeEffect(world);
     destroyed->stopAction = ParticleEffect::StopAction::Destroy;
     auto disabled = makeEffect(world);
@@ -85,7 +85,7 @@ TEST_F(Headless, StopActionsAndEarlyStops) {
     EXPECT_EQ(listener->stops, 1);
 }
 
-TEST_F(Headless, InactiveEffectTemplatesPlayWhenTheirClonesAreActivated) {
+TEST_P(Headless, InactiveEffectTemplatesPlayWhenTheirClonesAreActivated) {
     auto fx = makeEffect(world);
     fx->bursts = {{0.0f, 12}};
     fx->rateOverTime = 0.0f;
@@ -106,7 +106,7 @@ TEST_F(Headless, InactiveEffectTemplatesPlayWhenTheirClonesAreActivated) {
     EXPECT_FALSE(fx->isPlaying());
 }
 
-TEST_F(Headless, ParticlesLeaveAlongTheTurnedAxisAndDraw) {
+TEST_P(Headless, ParticlesLeaveAlongTheTurnedAxisAndDraw) {
     auto fx = makeEffect(world);
     fx->stopAction = ParticleEffect::StopAction::None;
     fx->axis = {0, 0, 1};  // forward, turned into the view plane below
@@ -127,7 +127,7 @@ TEST_F(Headless, ParticlesLeaveAlongTheTurnedAxisAndDraw) {
     EXPECT_TRUE(near(at(shot, {1.5f, 0, 0}), kBackground));
 }
 
-TEST_F(Headless, VirtualCameraFollowsLooksAtAndDrivesTheLens) {
+TEST_P(Headless, VirtualCameraFollowsLooksAtAndDrivesTheLens) {
     ObjectRef target = world.createObject("target");
     target->setPosition({3, 2, 0});
     auto marker = target->addComponent<SpriteRenderer>();
@@ -171,7 +171,7 @@ TEST_F(Headless, VirtualCameraFollowsLooksAtAndDrivesTheLens) {
     EXPECT_FLOAT_EQ(camera->orthographicSize, 5.0f);
 }
 
-TEST_F(Headless, VirtualCameraShakeFadesBackToTheTrackedCentre) {
+TEST_P(Headless, VirtualCameraShakeFadesBackToTheTrackedCentre) {
     auto vcam = world.createObject("rig")->addComponent<VirtualCamera>();
     vcam->gameObject().setPosition({1, 1, -10});
     vcam->shake(0.5f, 0.25f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/platform/Presentation.h"
 #include "engine/render/Art.h"
@@ -13,9 +14,11 @@ namespace render_test {
 
 inline constexpr engine::Color kBackground = engine::Color::rgb8(10, 20, 30);
 
-// A world with the headless presentation at a small size, a main camera at
-// the origin with lens size 5, and the last captured frame.
-class Headless : public ::testing::Test {
+// A world with the headless presentation at a small size and a main camera
+// at the origin with lens size 5. Every test runs twice: drawn by the
+// engine's own rasteriser and through SDL's software renderer (the window
+// path), which must agree.
+class Headless : public ::testing::TestWithParam<bool> {
 protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 180;
@@ -26,6 +29,7 @@ protected:
         o.width = kWidth;
         o.height = kHeight;
         o.audio = false;
+        o.headlessThroughSdl = GetParam();
         presentation = engine::installPresentation(world, o);
         ASSERT_TRUE(presentation);
         cameraObject = world.createObject("Main Camera");
@@ -63,6 +67,10 @@ protected:
 // Colours match within a small tolerance (the renderer rounds and filters).
 inline bool near(engine::Color a, engine::Color b, float tol = 0.04f) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+inline std::string drawingName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "ThroughSdl" : "Direct";
 }
 
 }  // namespace render_test

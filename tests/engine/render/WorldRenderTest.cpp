@@ -31,7 +31,7 @@ Ref<SpriteRenderer> addSprite(World& world, SpritePtr sprite, Vec3 at, int order
 
 }  // namespace
 
-TEST_F(Headless, SpriteLandsWhereTheCameraPutsIt) {
+TEST_P(Headless, SpriteLandsWhereTheCameraPutsIt) {
     addSprite(world, square(kRed), {2.0f, 1.0f, 0.0f});
     const Image shot = frame();
     ASSERT_EQ(shot.width, kWidth);
@@ -53,7 +53,7 @@ TEST_F(Headless, SpriteLandsWhereTheCameraPutsIt) {
     EXPECT_TRUE(near(art::pixel(moved, 160 + 36, 90 - 18), kBackground));
 }
 
-TEST_F(Headless, ScaleRotationAndFlipFollowTheTransform) {
+TEST_P(Headless, ScaleRotationAndFlipFollowTheTransform) {
     // Left half red, right half blue.
     Image img = art::blank(16, 16, kRed);
     art::fillRect(img, {8, 0, 8, 16}, kBlue);
@@ -78,7 +78,7 @@ TEST_F(Headless, ScaleRotationAndFlipFollowTheTransform) {
     EXPECT_TRUE(near(at(shot, {1.5f, 0, 0}), kBackground));
 }
 
-TEST_F(Headless, SortingDecidesOverlapAndSpritesCanBeSwapped) {
+TEST_P(Headless, SortingDecidesOverlapAndSpritesCanBeSwapped) {
     struct Case {
         int redLayer, redOrder, blueLayer, blueOrder;
         Color top;
@@ -114,7 +114,7 @@ TEST_F(Headless, SortingDecidesOverlapAndSpritesCanBeSwapped) {
     EXPECT_TRUE(near(at(none, {0.75f, 0, 0}), kBackground));
 }
 
-TEST_F(Headless, TextureOffsetScrollsARepeatingPicture) {
+TEST_P(Headless, TextureOffsetScrollsARepeatingPicture) {
     // A 4-unit strip whose picture is red on its left half and green on its right.
     Image img = art::blank(16, 16, kRed);
     art::fillRect(img, {8, 0, 8, 16}, kGreen);
@@ -148,7 +148,7 @@ TEST_F(Headless, TextureOffsetScrollsARepeatingPicture) {
     EXPECT_TRUE(near(at(tiled, {1.5f, 0, 0}), kGreen));
 }
 
-TEST_F(Headless, LinePointsInLocalSpaceFollowTheirObject) {
+TEST_P(Headless, LinePointsInLocalSpaceFollowTheirObject) {
     ObjectRef o = world.createObject("line");
     o->setPosition({2, 0, 0});
     o->setEulerAngles({0, 0, 90});
@@ -180,7 +180,7 @@ TEST_F(Headless, LinePointsInLocalSpaceFollowTheirObject) {
     EXPECT_TRUE(near(at(shot, {2, 1, 0}), kGreen));  // the bend goes up
 }
 
-TEST_F(Headless, BadLineIndicesAreLoggedAndIgnored) {
+TEST_P(Headless, BadLineIndicesAreLoggedAndIgnored) {
     ScopedLogCapture logs(true);
     auto line = world.createObject("line")->addComponent<LineRenderer>();
     line->setPositionCount(1);
@@ -191,7 +191,7 @@ TEST_F(Headless, BadLineIndicesAreLoggedAndIgnored) {
     frame();  // one point draws nothing and does not fail
 }
 
-TEST_F(Headless, OverlayPassesDrawAfterTheWorldInOrder) {
+TEST_P(Headless, OverlayPassesDrawAfterTheWorldInOrder) {
     addSprite(world, square(kRed, 20.0f), {0, 0, 0});
     std::vector<std::string> calls;
     RenderSystem& render = *presentation.render;
@@ -214,7 +214,7 @@ TEST_F(Headless, OverlayPassesDrawAfterTheWorldInOrder) {
     EXPECT_TRUE(near(art::pixel(after, 20, 20), kRed));
 }
 
-TEST_F(Headless, WithoutACameraOnlyOverlaysDraw) {
+TEST_P(Headless, WithoutACameraOnlyOverlaysDraw) {
     addSprite(world, square(kRed, 20.0f), {0, 0, 0});
     world.destroy(cameraObject);
     world.frame(1.0f / 60.0f);
@@ -225,7 +225,7 @@ TEST_F(Headless, WithoutACameraOnlyOverlaysDraw) {
     EXPECT_TRUE(near(art::pixel(shot, 160, 90), Color::black()));
 }
 
-TEST_F(Headless, SpritesBuiltBeforeAnyDeviceUploadOnceAndReleaseWithTheirOwners) {
+TEST_P(Headless, SpritesBuiltBeforeAnyDeviceUploadOnceAndReleaseWithTheirOwners) {
     SpritePtr sprite = square(kRed);
     auto r = addSprite(world, sprite, {0, 0, 0});
     frame();
@@ -243,7 +243,7 @@ TEST_F(Headless, SpritesBuiltBeforeAnyDeviceUploadOnceAndReleaseWithTheirOwners)
     EXPECT_EQ(presentation.render->textures().size(), 0u);
 }
 
-TEST_F(Headless, TextRendersInTheGameFont) {
+TEST_P(Headless, TextRendersInTheGameFont) {
     RenderDevice& device = presentation.render->device();
     Vec2 size;
     const TextureHandle t = device.renderText("你好 Kinesis", 24, &size);
@@ -271,3 +271,5 @@ TEST_F(Headless, TextRendersInTheGameFont) {
     device.destroyTexture(t);
     EXPECT_FALSE(device.renderText("", 24, &size));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawing, Headless, ::testing::Values(false, true), render_test::drawingName);

@@ -23,6 +23,11 @@ struct PresentationOptions {
     // first otherwise, with the software one as fallback).
     bool softwareRenderer = false;
     bool vsync = false;
+    // Headless frames are drawn by the engine's own rasteriser straight into
+    // memory (several times faster than SDL's software renderer at
+    // triangles, tints and narrow fills); set this to draw them through SDL's
+    // software renderer instead, the path a window without a graphics card takes.
+    bool headlessThroughSdl = false;
     bool audio = true;
     std::string fontPath = kDefaultFontPath;
 };
