@@ -85,10 +85,6 @@ void buildScene(World& w) {
     c->referenceResolution = {1280, 1100};
     c->matchWidthOrHeight = 1.0f;
 
-    ObjectRef backdrop = element(w, "Backdrop", canvas, {0.5f, 0.5f}, {0, 0}, {4000, 4000});
-    backdrop->addComponent<ui::Image>()->color = kBackdrop;
-    backdrop->getComponent<ui::Image>()->raycastTarget = false;
-
     // The hat, and its label that shows the current question.
     ObjectRef hat = element(w, "Hat", canvas, {0.5f, 1.0f}, {-470, -40}, {220, 200}, {0.5f, 1.0f});
     auto hatImage = hat->addComponent<ui::Image>();
