@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Images.h"
 #include "engine/platform/Presentation.h"
 #include "engine/render/Art.h"
 #include "engine/render/Camera.h"
@@ -35,6 +36,17 @@ struct Stage {
         p = installPresentation(world, o);
         world.createObject("camera")->addComponent<Camera>();
     }
+
+    // With KINESIS_BENCH_PNG set to a directory, the last frame of a run is
+    // written there, to look at what was measured.
+    ~Stage() {
+        const char* dir = std::getenv("KINESIS_BENCH_PNG");
+        if (dir == nullptr || name.empty()) return;
+        p.render->captureNextFrame(
+            [&](const Image& i) { savePng(i, std::string(dir) + "/" + name + ".png"); });
+        world.frame(kDt);
+    }
+    std::string name;
 
     // Sprites of a few kinds, spread over the view, some turned, some overlapping.
     void addSprites(int count) {
@@ -104,6 +116,7 @@ BENCHMARK(BM_FullViewQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Frame100SpritesAndLabels(benchmark::State& state) {
     Stage s;
+    s.name = "sprites-labels";
     s.addSprites(100);
     s.addLabels(kLabels, false);
     s.world.frame(kDt);
@@ -125,6 +138,7 @@ BENCHMARK(BM_Frame100SpritesAndLabelsRasterisedEachFrame)->Unit(benchmark::kMill
 // A busier world: sprites, a particle effect and a beam-like line.
 void BM_FrameSpritesParticlesLine(benchmark::State& state) {
     Stage s;
+    s.name = "sprites-particles-line";
     s.addSprites(100);
     auto fx = s.world.createObject("fx")->addComponent<ParticleEffect>();
     fx->looping = true;

@@ -33,18 +33,18 @@ const SpritePtr& defaultSprite() {
 }  // namespace
 
 float ParticleEffect::pick(Range r) {
-    if (rng_ == 0) rng_ = g_seedCounter.fetch_add(0x632BE59BD9B4E019ull) | 1u;
-    return lerpUnclamped(r.min, r.max, unit(rng_));
+    if (run_.rng == 0) run_.rng = g_seedCounter.fetch_add(0x632BE59BD9B4E019ull) | 1u;
+    return lerpUnclamped(r.min, r.max, unit(run_.rng));
 }
 
 void ParticleEffect::onEnable() {
-    if (playOnAwake && !playing_) play();
+    if (playOnAwake && !run_.playing) play();
 }
 
 void ParticleEffect::onDisable() {
-    playing_ = false;
-    emitting_ = false;
-    particles_.clear();
+    run_.playing = false;
+    run_.emitting = false;
+    run_.particles.clear();
 }
 
 void ParticleEffect::onUpdate() {
@@ -52,73 +52,73 @@ void ParticleEffect::onUpdate() {
 }
 
 void ParticleEffect::play() {
-    particles_.clear();
-    cycleTime_ = 0.0f;
-    emitCarry_ = 0.0f;
-    nextBurst_ = 0;
-    playing_ = true;
-    emitting_ = true;
+    run_.particles.clear();
+    run_.cycleTime = 0.0f;
+    run_.emitCarry = 0.0f;
+    run_.nextBurst = 0;
+    run_.playing = true;
+    run_.emitting = true;
     std::sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
     // Bursts at time 0 go out at once, so a one-frame effect still shows.
     simulate(0.0f);
 }
 
 void ParticleEffect::stop(bool clearParticles) {
-    if (!playing_) return;
-    emitting_ = false;
-    if (clearParticles) particles_.clear();
-    if (particles_.empty()) finish();
+    if (!run_.playing) return;
+    run_.emitting = false;
+    if (clearParticles) run_.particles.clear();
+    if (run_.particles.empty()) finish();
 }
 
 void ParticleEffect::simulate(float dt) {
-    if (!playing_) return;
+    if (!run_.playing) return;
     if (dt < 0.0f) dt = 0.0f;
 
-    for (Particle& p : particles_) {
+    for (Particle& p : run_.particles) {
         p.age += dt;
         p.velocity.y -= gravity * dt;
         if (drag > 0.0f) p.velocity *= std::max(0.0f, 1.0f - drag * dt);
         p.position += p.velocity * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                    [](const Particle& p) { return p.age >= p.lifetime; }),
-                     particles_.end());
+    run_.particles.erase(std::remove_if(run_.particles.begin(), run_.particles.end(),
+                                        [](const Particle& p) { return p.age >= p.lifetime; }),
+                         run_.particles.end());
 
-    if (emitting_) {
+    if (run_.emitting) {
         const float cycle = std::max(duration, 0.0f);
-        float from = cycleTime_;
+        float from = run_.cycleTime;
         float remaining = dt;
         // A looping effect may wrap within one step; each wrap restarts the bursts.
         for (int guard = 0; guard < 64; ++guard) {
             const float to = std::min(from + remaining, cycle);
-            emitCarry_ += rateOverTime * std::max(0.0f, to - from);
+            run_.emitCarry += rateOverTime * std::max(0.0f, to - from);
             int count = 0;
-            while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= to) {
-                if (bursts[nextBurst_].time >= 0.0f) count += std::max(0, bursts[nextBurst_].count);
-                ++nextBurst_;
+            while (run_.nextBurst < bursts.size() && bursts[run_.nextBurst].time <= to) {
+                if (bursts[run_.nextBurst].time >= 0.0f) count += std::max(0, bursts[run_.nextBurst].count);
+                ++run_.nextBurst;
             }
-            const int fromRate = static_cast<int>(emitCarry_);
-            emitCarry_ -= static_cast<float>(fromRate);
+            const int fromRate = static_cast<int>(run_.emitCarry);
+            run_.emitCarry -= static_cast<float>(fromRate);
             emit(count + fromRate);
             remaining -= to - from;
             from = to;
             if (from < cycle) break;
             if (!looping || cycle <= 0.0f) {
-                emitting_ = false;
+                run_.emitting = false;
                 break;
             }
             from = 0.0f;
-            nextBurst_ = 0;
+            run_.nextBurst = 0;
             if (remaining <= 0.0f) break;
         }
-        cycleTime_ = from;
+        run_.cycleTime = from;
     }
 
-    if (!emitting_ && particles_.empty()) finish();
+    if (!run_.emitting && run_.particles.empty()) finish();
 }
 
 void ParticleEffect::emit(int count) {
-    count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
+    count = std::min(count, maxParticles - static_cast<int>(run_.particles.size()));
     if (count <= 0) return;
     const GameObject& o = gameObject();
     const Vec3 origin = o.position();
@@ -141,13 +141,13 @@ void ParticleEffect::emit(int count) {
         p.lifetime = std::max(pick(startLifetime), 1e-3f);
         p.size = pick(startSize) * scale;
         p.rotation = pick(startRotation);
-        particles_.push_back(p);
+        run_.particles.push_back(p);
     }
 }
 
 void ParticleEffect::finish() {
-    playing_ = false;
-    emitting_ = false;
+    run_.playing = false;
+    run_.emitting = false;
     switch (stopAction) {
         case StopAction::None:
             break;
@@ -173,14 +173,14 @@ void ParticleEffect::finish() {
 
 std::vector<Vec3> ParticleEffect::particlePositions() const {
     std::vector<Vec3> out;
-    out.reserve(particles_.size());
+    out.reserve(run_.particles.size());
     const Vec3 origin = worldSpace ? Vec3{} : gameObject().position();
-    for (const Particle& p : particles_) out.push_back(origin + p.position);
+    for (const Particle& p : run_.particles) out.push_back(origin + p.position);
     return out;
 }
 
 void ParticleEffect::draw(RenderContext& ctx) {
-    if (particles_.empty()) return;
+    if (run_.particles.empty()) return;
     const SpritePtr& pic = sprite ? sprite : defaultSprite();
     const TextureHandle tex = ctx.textures.get(pic);
     if (!tex) return;
@@ -189,8 +189,8 @@ void ParticleEffect::draw(RenderContext& ctx) {
     const Vec3 origin = worldSpace ? Vec3{} : gameObject().position();
 
     std::vector<Vertex> v;
-    v.reserve(particles_.size() * 6);
-    for (const Particle& p : particles_) {
+    v.reserve(run_.particles.size() * 6);
+    for (const Particle& p : run_.particles) {
         const float t = clamp01(p.age / p.lifetime);
         const Color c = lerpUnclamped(startColor, endColor, t);
         if (c.a <= 0.0f) continue;

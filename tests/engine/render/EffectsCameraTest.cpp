@@ -106,6 +106,23 @@ TEST_P(Headless, InactiveEffectTemplatesPlayWhenTheirClonesAreActivated) {
     EXPECT_FALSE(fx->isPlaying());
 }
 
+TEST_P(Headless, ClonesOfARunningEffectStartAfreshWithTheirOwnParticles) {
+    auto fx = makeEffect(world);
+    fx->stopAction = ParticleEffect::StopAction::None;
+    fx->spreadAngle = 180.0f;
+    runSeconds(world, 0.2f);
+    ASSERT_GT(fx->particleCount(), 0);
+    ObjectRef a = world.instantiate(fx->object());
+    ObjectRef b = world.instantiate(fx->object());
+    auto fa = a->getComponent<ParticleEffect>(), fb = b->getComponent<ParticleEffect>();
+    EXPECT_FLOAT_EQ(fa->duration, 0.5f);  // the settings come along
+    EXPECT_LT(fa->elapsed(), 0.05f);      // the run does not
+    runSeconds(world, 0.2f);
+    ASSERT_GT(fa->particleCount(), 0);
+    ASSERT_EQ(fa->particleCount(), fb->particleCount());
+    EXPECT_NE(fa->particlePositions(), fb->particlePositions());
+}
+
 TEST_P(Headless, ParticlesLeaveAlongTheTurnedAxisAndDraw) {
     auto fx = makeEffect(world);
     fx->stopAction = ParticleEffect::StopAction::None;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,34 @@ TEST_P(Headless, TextRendersInTheGameFont) {
     EXPECT_GT(reddish, 100);  // glyphs drew in the tint
     device.destroyTexture(t);
     EXPECT_FALSE(device.renderText("", 24, &size));
+}
+
+TEST_P(Headless, SeeThroughQuadsShowNoSeamAndClipsHold) {
+    // A half-transparent diamond: its two triangles share the vertical
+    // diagonal, which runs through pixel centres and must not be blended twice.
+    const std::array<Vec2, 4> quad = {Vec2{130.5f, 20.5f}, Vec2{200.5f, 90.5f}, Vec2{130.5f, 160.5f},
+                                      Vec2{60.5f, 90.5f}};
+    std::optional<Rect> clip;
+    presentation.render->addOverlayPass([&](World&, RenderContext& ctx) {
+        ctx.device.setClip(clip);
+        ctx.device.drawQuad({}, quad, {}, kRed.withAlpha(0.5f));
+    });
+    const Image shot = frame();
+    const Color inside = art::pixel(shot, 140, 90);
+    EXPECT_FALSE(near(inside, kBackground));
+    for (int y = 40; y <= 140; y += 10) EXPECT_TRUE(near(art::pixel(shot, 130, y), inside, 0.02f)) << y;
+
+    // Drawing stays inside the clip, for upright and turned shapes alike.
+    clip = Rect{100, 40, 40, 30};
+    presentation.render->addOverlayPass([&](World&, RenderContext& ctx) {
+        ctx.device.setClip(Rect{0, 0, 20, 20});
+        ctx.device.drawQuad({}, {Vec2{0, 0}, Vec2{320, 0}, Vec2{320, 180}, Vec2{0, 180}}, {}, kBlue);
+    });
+    const Image clipped = frame();
+    EXPECT_TRUE(near(art::pixel(clipped, 120, 60), inside, 0.02f));
+    EXPECT_TRUE(near(art::pixel(clipped, 150, 90), kBackground));
+    EXPECT_TRUE(near(art::pixel(clipped, 10, 10), kBlue));
+    EXPECT_TRUE(near(art::pixel(clipped, 30, 10), kBackground));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawing, Headless, ::testing::Values(false, true), render_test::drawingName);

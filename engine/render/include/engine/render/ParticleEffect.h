@@ -64,15 +64,15 @@ public:
     void play();
     // Stops emitting; living particles finish unless clear is set.
     void stop(bool clear = false);
-    void clear() { particles_.clear(); }
+    void clear() { run_.particles.clear(); }
     // Advances by dt seconds (onUpdate does this with the frame time).
     void simulate(float dt);
 
-    bool isPlaying() const { return playing_; }  // emitting or particles alive
-    bool isEmitting() const { return emitting_; }
-    bool isStopped() const { return !playing_; }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
-    float elapsed() const { return cycleTime_; }
+    bool isPlaying() const { return run_.playing; }  // emitting or particles alive
+    bool isEmitting() const { return run_.emitting; }
+    bool isStopped() const { return !run_.playing; }
+    int particleCount() const { return static_cast<int>(run_.particles.size()); }
+    float elapsed() const { return run_.cycleTime; }
     // Positions of the living particles in world space.
     std::vector<Vec3> particlePositions() const;
 
@@ -90,13 +90,22 @@ private:
     void emit(int count);
     void finish();
 
-    std::vector<Particle> particles_;
-    float cycleTime_ = 0.0f;
-    float emitCarry_ = 0.0f;
-    std::size_t nextBurst_ = 0;
-    bool playing_ = false;
-    bool emitting_ = false;
-    std::uint64_t rng_ = 0;
+    // What a running effect holds. A clone copies the settings only and
+    // starts afresh, with a random stream of its own.
+    struct Run {
+        std::vector<Particle> particles;
+        float cycleTime = 0.0f;
+        float emitCarry = 0.0f;
+        std::size_t nextBurst = 0;
+        bool playing = false;
+        bool emitting = false;
+        std::uint64_t rng = 0;
+
+        Run() = default;
+        Run(const Run&) {}
+        Run& operator=(const Run&) { return *this; }
+    };
+    Run run_;
 };
 
 }  // namespace engine
