@@ -72,20 +72,19 @@ engine::SpritePtr playerSprite(float d) {
 }
 
 engine::SpritePtr lavaSprite(float w, float h) {
-    const int W = px(w), H = px(h);
+    // Coarser than the rest: it is wide, plain and mostly hidden below the view.
+    constexpr float ppu = 40.0f;
+    const int W = px(w, ppu), H = px(h, ppu);
     Image img = paint::blank(W, H, Color::rgb8(200, 50, 20));
     paint::verticalGradient(img, Color::rgb8(255, 170, 40), Color::rgb8(150, 20, 10));
-    // A wavy bright crust along the top.
-    std::vector<Vec2> wave;
-    for (int x = 0; x <= W; x += 4) {
-        const float fx = static_cast<float>(x);
-        wave.push_back({fx, 6.0f + 4.0f * std::sin(fx * 0.05f)});
+    // A bright, bubbly crust along the top.
+    const Color crust = Color::rgb8(255, 230, 120);
+    paint::fillRect(img, Rect{0, 0, static_cast<float>(W), 3}, crust);
+    for (int x = 0; x <= W; x += 9) {
+        paint::fillCircle(img, {static_cast<float>(x), 3.0f}, 2.0f + static_cast<float>(x % 4), crust);
     }
-    wave.push_back({static_cast<float>(W), 0});
-    wave.push_back({0, 0});
-    paint::fillPolygon(img, wave, Color::rgb8(255, 230, 120));
-    paint::addNoise(img, 0.1f, 10.0f, 5u);
-    return engine::Sprite::create(std::move(img), kPpu, {0.5f, 0.5f}, engine::Sprite::Wrap::Clamp, "lava");
+    paint::addNoise(img, 0.1f, 4.0f, 5u);
+    return engine::Sprite::create(std::move(img), ppu, {0.5f, 0.5f}, engine::Sprite::Wrap::Clamp, "lava");
 }
 
 engine::SpritePtr backdropSprite(float w, float h) {

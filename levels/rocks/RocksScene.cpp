@@ -141,11 +141,12 @@ void buildScene(World& w) {
     const float fieldWidth = 2.0f * kWallX;
     ObjectRef backdrop = w.createObject("Backdrop");
     sprite(backdrop, art::backdropSprite(fieldWidth, 2.0f * kViewHalfHeight), kOrderBackdrop);
+    const SpritePtr wallLook = art::wallSprite(0.4f, 2.0f * kViewHalfHeight);
     for (float side : {-1.0f, 1.0f}) {
         ObjectRef wall = w.createObject(side < 0 ? "LeftWall" : "RightWall");
         wall->setPosition({side * kWallX, 0, 0});
         wall->addComponent<BoxCollider2D>()->setSize({0.4f, 14.0f});
-        sprite(wall, art::wallSprite(0.4f, 2.0f * kViewHalfHeight), kOrderWall);
+        sprite(wall, wallLook, kOrderWall);
     }
 
     // Score first: the rules and the rock types read it.
@@ -155,9 +156,9 @@ void buildScene(World& w) {
     c->referenceResolution = {1280, 720};
     c->matchWidthOrHeight = 0.5f;
 
-    ObjectRef left = element(w, "LeftPanel", canvas, {0, 0.5f}, {125, 0}, {230, 720});
+    ObjectRef left = element(w, "LeftPanel", canvas, {0, 0.5f}, {130, 0}, {260, 720});
     left->addComponent<ui::Image>()->color = kPanel;
-    ObjectRef right = element(w, "RightPanel", canvas, {1, 0.5f}, {-125, 0}, {230, 720});
+    ObjectRef right = element(w, "RightPanel", canvas, {1, 0.5f}, {-130, 0}, {260, 720});
     right->addComponent<ui::Image>()->color = kPanel;
 
     label(w, left, "Title", "Rock Jump", {0.5f, 1}, {0, -50}, {220, 50}, 36, kTitle);

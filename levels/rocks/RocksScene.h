@@ -23,7 +23,7 @@ inline constexpr float kRocksAddMultiplier = 1.2f;
 inline constexpr float kRangeX = 4.4f;
 inline constexpr float kRangeY = 4.5f;
 inline constexpr engine::Vec2 kRockSize{1.6f, 0.4f};  // the templates' scale
-inline constexpr float kStartSpeed = 0.7f;
+inline constexpr float kStartSpeed = 0.5f;
 inline constexpr float kAddSpeed = 0.04f;
 inline constexpr float kSpeedPeriod = 2.5f;
 inline constexpr float kGrayFullTime = 0.8f;
@@ -37,7 +37,7 @@ inline constexpr float kPlayerGravityScale = 1.5f;
 inline constexpr float kPlayerRadius = 0.3f;
 inline constexpr engine::Vec2 kPlayerStart{0.0f, -3.0f};
 inline constexpr float kWallX = 5.6f;     // centres of the side walls
-inline constexpr float kLossTop = -4.9f;  // the lava's surface
+inline constexpr float kLossTop = -5.2f;  // the lava's surface
 inline constexpr float kViewHalfHeight = 5.5f;
 
 }  // namespace kinesis::rocks

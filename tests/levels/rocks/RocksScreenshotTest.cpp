@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "RocksScene.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Images.h"
+#include "engine/platform/Presentation.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiSystem.h"
+
+using namespace engine;
+using namespace kinesis::rocks;
+
+namespace {
+
+Color at(const Image& img, Vec2 p) {
+    const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + x) * 4;
+    return Color::rgb8(img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]);
+}
+
+}  // namespace
+
+TEST(RocksScreenshot, HeadlessFrameShowsRocksPlayerLavaAndPanels) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    World w;
+    PresentationOptions options;
+    options.headless = true;
+    options.audio = false;
+    Presentation p = installPresentation(w, options);
+    ASSERT_TRUE(p) << "no headless renderer";
+    random::seed(21);
+    w.scenes().add(2, "rocks", buildScene);
+    w.loadSceneNow(2);
+    w.runFrames(3);
+
+    Image shot;
+    p.render->captureNextFrame([&](const Image& img) { shot = img; });
+    w.frame(1.0f / 60.0f);
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    if (const char* dir = std::getenv("KINESIS_SCREENSHOT_DIR"))
+        savePng(shot, std::string(dir) + "/rocks.png");
+
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4 * 97) {
+        colours.insert(shot.rgba[i] << 16 | shot.rgba[i + 1] << 8 | shot.rgba[i + 2]);
+    }
+    EXPECT_GT(colours.size(), 8u);
+
+    const Camera& camera = *Camera::main(w);
+    const Vec2 view{1280, 720};
+    // Every rock of the first batch shows stone (warm brown) at its centre.
+    for (int i = 0; i < kNumOfRocks; ++i) {
+        const ObjectRef rock = w.find("Rock" + std::to_string(i));
+        ASSERT_TRUE(rock);
+        const Vec2 s = camera.worldToScreen(rock->position(), view);
+        if (s.y < 5 || s.y > 715) continue;
+        const Color c = at(shot, s);
+        EXPECT_GT(c.r, c.b + 0.1f) << "Rock" << i << " at " << s.x << "," << s.y;
+    }
+    // The player is the blue ball.
+    const Color ball =
+        at(shot, camera.worldToScreen(w.find("Player")->position() + Vec3{0.15f, -0.15f, 0}, view));
+    EXPECT_GT(ball.b, ball.r + 0.3f);
+    // The lava glows along the bottom of the field.
+    const Color lava = at(shot, {640, 716});
+    EXPECT_GT(lava.r, 0.6f);
+    EXPECT_LT(lava.b, 0.4f);
+    // The side panels frame the field.
+    const Color panel = w.find("LeftPanel")->getComponent<ui::Image>()->color;
+    const Color left = at(shot, {20, 470});
+    EXPECT_NEAR(left.r, panel.r, 0.02f);
+    EXPECT_NEAR(left.b, panel.b, 0.02f);
+}
