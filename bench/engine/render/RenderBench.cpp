@@ -25,7 +25,7 @@ struct Stage {
     World world;
     Presentation p;
 
-    Stage() {
+    explicit Stage(bool throughSdl = false) {
         ::setenv("SDL_VIDEODRIVER", "dummy", 0);
         log::setStderrEnabled(false);
         PresentationOptions o;
@@ -33,6 +33,7 @@ struct Stage {
         o.width = 1280;
         o.height = 720;
         o.audio = false;
+        o.headlessThroughSdl = throughSdl;
         p = installPresentation(world, o);
         world.createObject("camera")->addComponent<Camera>();
     }
@@ -93,16 +94,18 @@ struct Stage {
 
 const std::vector<std::string> kLabels = {"Copy the pattern", "进度 3 / 10", "Score 42", "再来一次"};
 
+// Argument 0: the engine's own rasteriser (the headless default); 1: SDL's
+// software renderer (what a window without a graphics card uses).
 void BM_EmptyFrame(benchmark::State& state) {
-    Stage s;
+    Stage s(state.range(0) != 0);
     s.world.frame(kDt);
     for (auto _ : state) s.world.frame(kDt);
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One full-view quad of flat colour, opaque or see-through.
 void BM_FullViewQuad(benchmark::State& state) {
-    Stage s;
+    Stage s(state.range(1) != 0);
     const float alpha = state.range(0) == 0 ? 1.0f : 0.5f;
     s.p.render->addOverlayPass([alpha](World&, RenderContext& ctx) {
         const Vec2 v = ctx.device.viewSize();
@@ -112,10 +115,13 @@ void BM_FullViewQuad(benchmark::State& state) {
     s.world.frame(kDt);
     for (auto _ : state) s.world.frame(kDt);
 }
-BENCHMARK(BM_FullViewQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullViewQuad)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"seeThrough", "sdl"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Frame100SpritesAndLabels(benchmark::State& state) {
-    Stage s;
+    Stage s(state.range(0) != 0);
     s.name = "sprites-labels";
     s.addSprites(100);
     s.addLabels(kLabels, false);
@@ -123,21 +129,21 @@ void BM_Frame100SpritesAndLabels(benchmark::State& state) {
     for (auto _ : state) s.world.frame(kDt);
     state.SetItemsProcessed(state.iterations() * 100);
 }
-BENCHMARK(BM_Frame100SpritesAndLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame100SpritesAndLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same with the labels' text rasterised again every frame: what caching saves.
 void BM_Frame100SpritesAndLabelsRasterisedEachFrame(benchmark::State& state) {
-    Stage s;
+    Stage s(state.range(0) != 0);
     s.addSprites(100);
     s.addLabels(kLabels, true);
     s.world.frame(kDt);
     for (auto _ : state) s.world.frame(kDt);
 }
-BENCHMARK(BM_Frame100SpritesAndLabelsRasterisedEachFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame100SpritesAndLabelsRasterisedEachFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A busier world: sprites, a particle effect and a beam-like line.
 void BM_FrameSpritesParticlesLine(benchmark::State& state) {
-    Stage s;
+    Stage s(state.range(0) != 0);
     s.name = "sprites-particles-line";
     s.addSprites(100);
     auto fx = s.world.createObject("fx")->addComponent<ParticleEffect>();
@@ -151,7 +157,7 @@ void BM_FrameSpritesParticlesLine(benchmark::State& state) {
     s.world.runFrames(60, kDt);
     for (auto _ : state) s.world.frame(kDt);
 }
-BENCHMARK(BM_FrameSpritesParticlesLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSpritesParticlesLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
