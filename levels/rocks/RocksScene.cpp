@@ -224,6 +224,11 @@ void buildScene(World& w) {
     lossTrigger->setSize({fieldWidth, lossHeight});
     sprite(loss, art::lavaSprite(fieldWidth, lossHeight), kOrderLava);
     loss->addComponent<GameMode>()->Score = score;
+    // A floor under the pool: after an unfreeze the player stays inside the
+    // loss area instead of falling for ever, and can jump out if jumps are left.
+    ObjectRef floor = w.createObject("LavaFloor");
+    floor->setPosition({0, kLossTop - lossHeight - 0.1f, 0});
+    floor->addComponent<BoxCollider2D>()->setSize({fieldWidth, 0.2f});
 
     // Controls: start the spawning, freeze and unfreeze.
     ObjectRef timeObject = w.createObject("TimeControl");

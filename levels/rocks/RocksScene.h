@@ -11,7 +11,7 @@ namespace kinesis::rocks {
 // pad (left, right, jump) in the lower corners.
 // Object names: "RockGenerator" (rocks are its children "Rock<n>"),
 // "GravityControl", "RockTemplate", "GrayRockTemplate", "Player",
-// "LossArea", "ScoreLabel", "JumpLabel", "StartButton", "FreezeButton",
+// "LossArea", "LavaFloor", "ScoreLabel", "JumpLabel", "StartButton", "FreezeButton",
 // "UnfreezeButton", "TimeControl", "OnScreenPad", "PadLeft", "PadRight",
 // "PadJump".
 void buildScene(engine::World& world);

@@ -150,6 +150,11 @@ TEST(RocksScene, LeftAloneThePlayerRidesRockZeroIntoTheLavaAndTheGameFreezes) {
     // Unfreeze resumes with the player in the lava; no new loss without a new contact.
     l.click("UnfreezeButton");
     EXPECT_EQ(l.w.time().timeScale, 1.0f);
+    l.w.runFrames(120, kDt);
+    EXPECT_EQ(l.w.time().timeScale, 1.0f);
+    // It rests on the pool's floor, inside the loss area.
+    EXPECT_LT(l.player->position().y, kLossTop);
+    EXPECT_GT(l.player->position().y, l.w.find("LavaFloor")->position().y);
 }
 
 TEST(RocksScene, FiftyPointsWinAndFreeze) {
