@@ -25,10 +25,11 @@ public:
 
     // The endless spawn loop, to be run as a timed routine.
     engine::Routine Generate();
+    // The kind after this one: favours the kind the current bun lacks most (public for its tests).
+    std::int32_t IndexNumber();
 
 private:
     engine::Routine GenerateFood();
-    std::int32_t IndexNumber();
     bool panHoldsFood() const;
 };
 
