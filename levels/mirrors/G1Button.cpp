@@ -4,6 +4,7 @@
 #include "G1CloneMorror.h"
 #include "G1Line.h"
 #include "G1Mirror.h"
+#include "MirrorsText.h"
 #include "engine/core/Log.h"
 
 namespace kinesis::mirrors {
@@ -31,8 +32,8 @@ void G1Button::forEachMirrorHere(F&& visit) {
 
 void G1Button::CloneMirror() {
     if (!cloneMorror) {
-        log::warning("G1Button at " + cellText(position) +
-                     ": no mirror cloner set; the press only re-traces");
+        log::warning(
+            join("G1Button at ", cellText(position), ": no mirror cloner set; the press only re-traces"));
     } else if (!isMirror && !isChangeWay) {
         cloneMorror->CloneMirror(position);
         isMirror = true;
@@ -56,7 +57,7 @@ Routine G1Button::ChangeTheWay() {
     for (const Ref<G1Line>& ref : Lines) {
         G1Line* line = ref.get();
         if (line == nullptr) {
-            log::warning("G1Button at " + cellText(position) + ": a line to re-trace is gone");
+            log::warning(join("G1Button at ", cellText(position), ": a line to re-trace is gone"));
             continue;
         }
         // Only the line's own flag counts, not its parents'.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "G1Button.h"
+#include "MirrorsText.h"
 #include "engine/core/Log.h"
 
 namespace kinesis::mirrors {
@@ -21,12 +22,13 @@ void G1ButtonData::WriteData(std::map<Vec2, ObjectRef, G1CellLess>& buttons) {
                 if (auto button = child->getComponent<G1Button>()) {
                     button->position = cell;
                 } else {
-                    log::warning("G1ButtonData: grid button \"" + child->name() + "\" at " + cellText(cell) +
-                                 " has no G1Button");
+                    log::warning(join("G1ButtonData: grid button \"", child->name(), "\" at ", cellText(cell),
+                                      " has no G1Button"));
                 }
             }
         } else {
-            log::warning("G1ButtonData: column " + std::to_string(c) + " is missing; its cells stay empty");
+            log::warning(
+                join("G1ButtonData: column ", std::to_string(c), " is missing; its cells stay empty"));
         }
         ++c;
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "MirrorsText.h"
 #include "engine/core/Math.h"
 
 namespace kinesis::mirrors {
@@ -26,7 +27,7 @@ inline std::string cellText(engine::Vec2 cell) {
         const long n = static_cast<long>(v);
         return static_cast<float>(n) == v ? std::to_string(n) : std::to_string(v);
     };
-    return "(" + whole(cell.x) + ", " + whole(cell.y) + ")";
+    return join("(", whole(cell.x), ", ", whole(cell.y), ")");
 }
 
 // The range of the level's random draws: columns 2 to 8, rows 2 to 9 (upper

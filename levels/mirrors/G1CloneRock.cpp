@@ -4,6 +4,7 @@
 
 #include "G1Cell.h"
 #include "G1SetTargetPosition.h"
+#include "MirrorsText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -35,8 +36,8 @@ void G1CloneRock::CloneRock(std::vector<Vec2>& PointsPosition) {
         return;
     }
     if (!setTargetPosition) {
-        log::warning("G1CloneRock: no G1SetTargetPosition on \"" + gameObject().name() +
-                     "\"; no obstacle is placed");
+        log::warning(join("G1CloneRock: no G1SetTargetPosition on \"", gameObject().name(),
+                          "\"; no obstacle is placed"));
         return;
     }
     const std::vector<Vec2> surround = SurroundPosition(PointsPosition);
@@ -53,8 +54,8 @@ void G1CloneRock::CloneRock(std::vector<Vec2>& PointsPosition) {
             }
         }
         if (!anyFree) {
-            log::warning("G1CloneRock: no free cell left; placed " + std::to_string(placed) + " of " +
-                         std::to_string(cloneNum) + " obstacles");
+            log::warning(join("G1CloneRock: no free cell left; placed ", std::to_string(placed), " of ",
+                              std::to_string(cloneNum), " obstacles"));
             return;
         }
         Vec2 cell;

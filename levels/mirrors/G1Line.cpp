@@ -5,6 +5,7 @@
 #include <string>
 
 #include "G1LineCollider.h"
+#include "MirrorsText.h"
 #include "engine/core/Log.h"
 
 namespace kinesis::mirrors {
@@ -25,11 +26,11 @@ std::string coordinate(float v) {
 }
 
 std::string text(Vec2 v) {
-    return "(" + coordinate(v.x) + ", " + coordinate(v.y) + ")";
+    return join("(", coordinate(v.x), ", ", coordinate(v.y), ")");
 }
 
 std::string text(Vec3 v) {
-    return "(" + coordinate(v.x) + ", " + coordinate(v.y) + ", " + coordinate(v.z) + ")";
+    return join("(", coordinate(v.x), ", ", coordinate(v.y), ", ", coordinate(v.z), ")");
 }
 
 }  // namespace
@@ -72,13 +73,14 @@ void G1Line::GetPointList() {
     if (collider != nullptr) {
         collider->InitCollider();
     } else {
-        log::warning("G1Line on \"" + self.name() + "\": no line collider set; the beam shapes no collider");
+        log::warning(
+            join("G1Line on \"", self.name(), "\": no line collider set; the beam shapes no collider"));
     }
 
     float distance = Distance;
     if (!std::isfinite(distance) || distance < 0.0f) {
-        log::warning("G1Line on \"" + self.name() + "\": Distance " + std::to_string(Distance) +
-                     " is not a length; the rays reach nothing");
+        log::warning(join("G1Line on \"", self.name(), "\": Distance ", std::to_string(Distance),
+                          " is not a length; the rays reach nothing"));
         distance = 0.0f;
     }
 
@@ -112,16 +114,16 @@ void G1Line::GetPointList() {
         }
 
         if (reflections == kMaxReflections) {
-            log::warning("G1Line on \"" + self.name() + "\": the beam was reflected " +
-                         std::to_string(kMaxReflections) + " times; the trace stops at this mirror");
+            log::warning(join("G1Line on \"", self.name(), "\": the beam was reflected ",
+                              std::to_string(kMaxReflections), " times; the trace stops at this mirror"));
             break;
         }
         ++reflections;
         origin = {hit.point.x, hit.point.y, 0.0f};
         const Vec3 normal{hit.normal.x, hit.normal.y, 0.0f};
         direction = (direction - normal * (2.0f * direction.dot(normal))).normalized();
-        log::info("第" + std::to_string(pointCount - 1) + "个点：" + text(hit.point) + " 方向：" +
-                  text(direction));
+        log::info(join("第", std::to_string(pointCount - 1), "个点：", text(hit.point), " 方向：",
+                       text(direction)));
     }
 
     if (collider != nullptr) collider->SetColliderPoints();

@@ -1,5 +1,6 @@
 #include "G1LineCollider.h"
 
+#include "MirrorsText.h"
 #include "engine/core/Log.h"
 
 namespace kinesis::mirrors {
@@ -9,8 +10,9 @@ using namespace engine;
 void G1LineCollider::onCreate() {
     edgeCollider2D = getComponent<EdgeCollider2D>();
     if (!edgeCollider2D) {
-        log::warning("G1LineCollider on \"" + gameObject().name() +
-                     "\": no edge collider on this object; the beam's points are kept but shape nothing");
+        log::warning(
+            join("G1LineCollider on \"", gameObject().name(),
+                 "\": no edge collider on this object; the beam's points are kept but shape nothing"));
     }
 }
 
@@ -34,8 +36,8 @@ void G1LineCollider::AddColliderPoints(Vec2 point) {
 
 void G1LineCollider::SetColliderPoints() {
     if (!handOver()) {
-        log::warning("G1LineCollider on \"" + gameObject().name() +
-                     "\": no edge collider to shape along the beam");
+        log::warning(join("G1LineCollider on \"", gameObject().name(),
+                          "\": no edge collider to shape along the beam"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "G1CloneRock.h"
 #include "G1Line.h"
 #include "G1SetTargetPosition.h"
+#include "MirrorsText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -35,8 +36,8 @@ void G1PointsControl::SetPoints() {
 void G1PointsControl::SetTargetPositions(std::vector<Ref<G1SetTargetPosition>>& targetPositions) {
     for (std::size_t i = 0; i < targetPositions.size(); ++i) {
         if (static_cast<int>(PointsPosition.size()) >= kDrawCells) {
-            log::warning("G1PointsControl: no free cell left for target " + std::to_string(i + 1) +
-                         "; it stays where it is");
+            log::warning(join("G1PointsControl: no free cell left for target ", std::to_string(i + 1),
+                              "; it stays where it is"));
             continue;
         }
         Vec2 cell;
@@ -50,8 +51,8 @@ void G1PointsControl::SetTargetPositions(std::vector<Ref<G1SetTargetPosition>>& 
         if (G1SetTargetPosition* target = targetPositions[i].get()) {
             target->gameObject().setPosition(target->SetPosition(cell));
         } else {
-            log::warning("G1PointsControl: target " + std::to_string(i + 1) + " is missing; cell " +
-                         cellText(cell) + " stays empty");
+            log::warning(join("G1PointsControl: target ", std::to_string(i + 1), " is missing; cell ",
+                              cellText(cell), " stays empty"));
         }
     }
 }
@@ -67,8 +68,8 @@ void G1PointsControl::SetStartingDirection(std::vector<Ref<G1SetTargetPosition>>
         if (line) {
             line->InitDirection = kDirections[draw];
         } else {
-            log::warning("G1PointsControl: the start point \"" + o.name() +
-                         "\" has no G1Line; no beam to aim");
+            log::warning(
+                join("G1PointsControl: the start point \"", o.name(), "\" has no G1Line; no beam to aim"));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "G1SetTargetPosition.h"
 
 #include "G1ButtonData.h"
+#include "MirrorsText.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectLayout.h"
 
@@ -11,21 +12,21 @@ using namespace engine;
 Vec3 G1SetTargetPosition::SetPosition(const Vec2& targetPositionNumber) {
     const G1ButtonData* grid = buttonData.get();
     if (grid == nullptr) {
-        log::warning("G1SetTargetPosition on \"" + gameObject().name() + "\": no grid set; " +
-                     cellText(targetPositionNumber) + " is placed at the origin");
+        log::warning(join("G1SetTargetPosition on \"", gameObject().name(), "\": no grid set; ",
+                          cellText(targetPositionNumber), " is placed at the origin"));
         return {};
     }
     const auto it = grid->Buttons.find(targetPositionNumber);
     const GameObject* button = it != grid->Buttons.end() ? it->second.get() : nullptr;
     if (button == nullptr) {
-        log::warning("G1SetTargetPosition: no grid button at " + cellText(targetPositionNumber) +
-                     "; placed at the origin");
+        log::warning(join("G1SetTargetPosition: no grid button at ", cellText(targetPositionNumber),
+                          "; placed at the origin"));
         return {};
     }
     auto layout = button->getComponent<ui::RectLayout>();
     if (!layout) {
-        log::warning("G1SetTargetPosition: grid button \"" + button->name() +
-                     "\" has no rectangle layout; placed at the origin");
+        log::warning(join("G1SetTargetPosition: grid button \"", button->name(),
+                          "\" has no rectangle layout; placed at the origin"));
         return {};
     }
     const Vec3 world = layout->localToWorld(layout->rect().center());
