@@ -13,7 +13,7 @@
 
 namespace engine {
 
-// Screen positions are in window pixels (logical size), origin at the
+// Screen positions are in drawable pixels (the pixels the renderer draws), origin at the
 // top-left corner, y growing downwards.
 
 enum class MouseButton : std::uint8_t { Left = 0, Right = 1, Middle = 2 };
