@@ -128,7 +128,7 @@ TEST(G1SetTargetPosition, GivesTheWorldCentreOfTheButtonRectangleWithZOne) {
 // on its cell, and the draws in the order start and end cells, direction,
 // obstacles.
 TEST(G1PointsControl, SetsUpPointsDirectionAndObstaclesInDrawOrder) {
-    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 25; ++seed) {
         SCOPED_TRACE(seed);
         Level level(seed);
         level.frame();

@@ -33,26 +33,55 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& prefix) {
 
 }  // namespace
 
-TEST(MirrorsScene, OpensWithATracedBeamAndNoComplaints) {
+// The first trace, on the line's first frame, already sees the start and end
+// points and the obstacles where the set-up put them earlier in that frame:
+// the beam ends on the first of them along its path, or on the rim.
+TEST(MirrorsScene, OpensWithABeamThatEndsOnTheFirstThingInItsPath) {
+    int arrivals = 0;
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
         ScopedLogCapture log(true);
         Level level(seed);
         level.frame();
-        level.frame();
         EXPECT_TRUE(log.texts(LogLevel::Warning).empty());
         EXPECT_TRUE(log.texts(LogLevel::Error).empty());
         EXPECT_TRUE(level.line->isInit);
-        // The rim walls stop every beam: there is always a first point.
+
+        const Layout l = layoutOf(level);
+        const Vec2 step = stepOf(l.direction);
+        const Vec2 d = l.direction.xy();
+        Vec2 expected;
+        bool arrives = false;
+        Vec2 cell = l.start;
+        while (true) {
+            const Vec2 next = cell + step;
+            if (next.x < 1 || next.x > kColumns || next.y < 1 || next.y > kRows) {
+                expected =
+                    cellCentre(static_cast<int>(cell.x), static_cast<int>(cell.y)) + d * (kCellSize * 0.5f);
+                break;
+            }
+            cell = next;
+            const Vec2 centre = cellCentre(static_cast<int>(cell.x), static_cast<int>(cell.y));
+            if (cell == l.end) {
+                expected = centre - d * 0.32f;
+                arrives = true;
+                break;
+            }
+            if (containsCell(level.rocks->clonePositions, cell)) {
+                expected = centre - d * 0.4f;
+                break;
+            }
+        }
         auto renderer = level.line->gameObject().getComponent<LineRenderer>();
-        ASSERT_GE(renderer->positionCount(), 2);
+        ASSERT_EQ(renderer->positionCount(), 2);
+        const Vec3 origin = level.line->gameObject().position();
+        EXPECT_NEAR(renderer->getPosition(1).x + origin.x, expected.x, 1e-3f);
+        EXPECT_NEAR(renderer->getPosition(1).y + origin.y, expected.y, 1e-3f);
         EXPECT_EQ(renderer->getPosition(1).z, 1.0f);
-        // The beam runs along its direction from the start point.
-        const Vec3 first = renderer->getPosition(1);
-        const Vec3 d = level.line->InitDirection;
-        EXPECT_NEAR(first.x * d.y - first.y * d.x, 0.0f, 1e-4f);
-        EXPECT_GT(first.x * d.x + first.y * d.y, 0.0f);
+        EXPECT_EQ(hasLine(log.texts(), "到达终点"), arrives);
+        arrivals += arrives ? 1 : 0;
     }
+    EXPECT_GT(arrivals, 0);  // some seeds put the target straight in the beam
 }
 
 // The player's road: a mouse click puts a mirror in front of the emitter and
