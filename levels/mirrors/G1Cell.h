@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ inline bool containsCell(const std::vector<engine::Vec2>& cells, engine::Vec2 ce
 // "(c, r)" for log lines.
 inline std::string cellText(engine::Vec2 cell) {
     auto whole = [](float v) {
+        if (!(std::fabs(v) < 1e9f)) return std::to_string(v);  // also NaN: no cast out of range
         const long n = static_cast<long>(v);
         return static_cast<float>(n) == v ? std::to_string(n) : std::to_string(v);
     };

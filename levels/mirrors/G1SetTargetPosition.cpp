@@ -1,5 +1,7 @@
 #include "G1SetTargetPosition.h"
 
+#include <cmath>
+
 #include "G1ButtonData.h"
 #include "MirrorsText.h"
 #include "engine/core/Log.h"
@@ -14,6 +16,12 @@ Vec3 G1SetTargetPosition::SetPosition(const Vec2& targetPositionNumber) {
     if (grid == nullptr) {
         log::warning(join("G1SetTargetPosition on \"", gameObject().name(), "\": no grid set; ",
                           cellText(targetPositionNumber), " is placed at the origin"));
+        return {};
+    }
+    // A NaN would break the map's ordering and could find any button.
+    if (!std::isfinite(targetPositionNumber.x) || !std::isfinite(targetPositionNumber.y)) {
+        log::warning(join("G1SetTargetPosition: cell ", cellText(targetPositionNumber),
+                          " is not a number; placed at the origin"));
         return {};
     }
     const auto it = grid->Buttons.find(targetPositionNumber);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -119,8 +120,10 @@ TEST(G1SetTargetPosition, GivesTheWorldCentreOfTheButtonRectangleWithZOne) {
     EXPECT_TRUE(log.texts(LogLevel::Warning).empty());
 
     EXPECT_EQ(target->SetPosition(Vec2{0, 0}), (Vec3{0, 0, 0}));
+    EXPECT_EQ(target->SetPosition(Vec2{std::nanf(""), 1}), (Vec3{0, 0, 0}));
+    EXPECT_EQ(target->SetPosition(Vec2{1e30f, 1}), (Vec3{0, 0, 0}));
     EXPECT_EQ(unset->SetPosition(Vec2{1, 1}), (Vec3{0, 0, 0}));
-    EXPECT_EQ(log.texts(LogLevel::Warning).size(), 2u);
+    EXPECT_EQ(log.texts(LogLevel::Warning).size(), 4u);
 }
 
 // Seeds over the real level: points on distinct cells of the draw range,
