@@ -1,5 +1,6 @@
 #include "Scenes.h"
 
+#include "BurgerScene.h"
 #include "ButtonsScene.h"
 #include "CirclesScene.h"
 #include "MirrorsScene.h"
@@ -13,6 +14,7 @@ namespace kinesis {
 void registerScenes(engine::SceneRegistry& registry) {
     // Scenes register here by build index; the main scene is index 0.
     registry.add(0, "main", kinesis::main_scene::buildScene);
+    registry.add(1, "burger", kinesis::burger::buildScene);
     registry.add(2, "rocks", kinesis::rocks::buildScene);
     registry.add(3, "mirrors", kinesis::mirrors::buildScene);
     registry.add(4, "buttons", kinesis::buttons::buildScene);

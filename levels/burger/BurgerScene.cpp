@@ -66,7 +66,7 @@ constexpr int kBreadLayer = 10;
 constexpr Vec3 kPanPosition{-2.3f, -1.7f, 0.0f};
 constexpr float kBunX = 2.5f;
 constexpr float kBunStartY = 6.6f;  // above the view; each bun drops to y -3
-constexpr float kDropX = -1.3f;
+constexpr float kDropX = -1.9f;
 constexpr float kDropY = 5.8f;
 constexpr Vec3 kCustomerOut{11.5f, -2.2f, 0.0f};
 constexpr Vec3 kCustomerIn{6.3f, -2.2f, 0.0f};
@@ -225,9 +225,6 @@ void buildScene(World& w) {
     belt->getComponent<SpriteRenderer>()->material.mainTextureScale = {9.0f, 1.0f};
     auto transformer = belt->addComponent<Transformer>();
     transformer->Speed = 0.9f;
-    ObjectRef counter = w.createObject("CounterTop");
-    counter->setPosition({0, -3.55f, 0});
-    counter->addComponent<BoxCollider2D>()->setSize({18.0f, 0.4f});
 
     // Interface.
     ObjectRef canvas = w.createObject("Canvas");
@@ -332,9 +329,12 @@ void buildScene(World& w) {
     numberControl->MaxNumberOfFoods = 6;
 
     // The sign board.
-    ObjectRef boardObject = sprite(w, "Board", art::boardFrameSprite(), {0, 0.3f, 0}, 3, 0);
-    boardObject->addComponent<BoxCollider2D>()->setSize({3.4f, 2.2f});
-    ObjectRef word = sprite(w, "Word", art::boardFace(0), {0, 0.1f, 0}, 3, 1, boardObject);
+    ObjectRef boardObject = sprite(w, "Board", art::boardFrameSprite(), {0.9f, 0.3f, 0}, 3, 0);
+    // The board's collider only takes the pointer: falling food passes it.
+    auto boardCollider = boardObject->addComponent<BoxCollider2D>();
+    boardCollider->setSize({3.4f, 2.2f});
+    boardCollider->setTrigger(true);
+    ObjectRef word = sprite(w, "Word", art::boardFace(0), {0.9f, 0.1f, 0}, 3, 1, boardObject);
     auto board = boardObject->addComponent<Board>();
     board->customerController = customerController;
     board->sprites = {art::boardFace(0), art::boardFace(1)};
@@ -360,7 +360,7 @@ void buildScene(World& w) {
     panBody->setBodyType(RigidbodyType2D::Kinematic);
     auto surface = pan->addComponent<PolygonCollider2D>();
     surface->setPoints({{-1.5f, -0.18f}, {1.5f, -0.18f}, {1.5f, 0.12f}, {-1.5f, 0.12f}});
-    surface->setFriction(0.5f);
+    surface->setFriction(0.2f);
     ObjectRef lipLeft = w.createObject("LipLeft", pan);
     lipLeft->setLayer(kPanLayer);
     lipLeft->setLocalPosition({-1.44f, 0.2f, 0});
@@ -384,10 +384,10 @@ void buildScene(World& w) {
     auto player = pan->addComponent<Y1PlayerControllor>();
     player->strengthSlider = strength;
     player->shakeCamera = shakeCamera;
-    player->chargeSpeed = 260.0f;
+    player->chargeSpeed = 300.0f;
     player->MaxTimeInterval = 0.22f;
     player->MaxChargeTime = 0.55f;
-    player->SpeedMultiplier = 330.0f;
+    player->SpeedMultiplier = 235.0f;
     player->_panRecoverTime = 0.35f;
     cameraFocus->playerControllor = player;
 
@@ -462,7 +462,7 @@ void buildScene(World& w) {
     const AudioClipPtr sizzle = synth::noiseBurst(0.5f, 0.9f, 5.0f, 0.22f, 5);
     for (int k = 0; k < 4; ++k) {
         ObjectRef food = sprite(w, kFoodNames[k], art::foodSprite(k),
-                                {kDropX + 0.15f * static_cast<float>(k), kDropY, 0}, 1, 40);
+                                {kDropX + 0.1f * static_cast<float>(k), kDropY, 0}, 1, 40);
         food->setTag(kFoodTags[k]);
         food->setLayer(kFoodLayer);
         auto body = food->addComponent<Rigidbody2D>();
@@ -470,7 +470,7 @@ void buildScene(World& w) {
         body->setAngularDrag(1.0f);
         auto shape = food->addComponent<BoxCollider2D>();
         shape->setSize({kFoodSizes[k].x - 0.04f, kFoodSizes[k].y - 0.02f});
-        shape->setFriction(0.7f);
+        shape->setFriction(0.4f);
         food->addComponent<AudioSource>();
         auto collision = food->addComponent<FoodCollision>();
         collision->FoodContectSound = splat;

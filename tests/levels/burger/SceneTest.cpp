@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "Board/Board.h"
+#include "Bread/Bottom/CompareWithFoodOrder.h"
+#include "BurgerScene.h"
+#include "BurgerTestSupport.h"
+#include "Custmer/CustomerController.h"
+#include "GenerateFoods.h"
+#include "Y1CheckFood.h"
+#include "Y1Clock.h"
+#include "Y1GenerateBottum.h"
+#include "Y1PlayerControllor.h"
+#include "engine/core/Random.h"
+#include "engine/input/InputActionSystem.h"
+#include "engine/input/RawInput.h"
+
+using namespace engine;
+using namespace kinesis::burger;
+using burger_test::kDt;
+
+namespace {
+
+// The whole level, built as the game builds it, with scene 0 to return to.
+struct Level : burger_test::Fixture {
+    RawInput& raw = RawInput::of(world);
+    InputActionSystem& input = InputActionSystem::of(world);
+
+    explicit Level(std::uint64_t seed = 5) {
+        random::seed(seed);
+        world.scenes().add(0, "first", [](World&) {});
+        world.scenes().add(1, "burger", buildScene);
+        world.loadSceneNow(1);
+    }
+    void key(Key k, bool down) { raw.post(raw::KeyEvent{k, down}); }
+    template <class T>
+    T* find() const {
+        return world.findComponent<T>().get();
+    }
+    bool until(const std::function<bool()>& pred, float seconds) {
+        return world.runUntil(pred, static_cast<int>(seconds / kDt), kDt);
+    }
+    void openWithEnter() {
+        frames(2);
+        key(Key::Enter, true);
+        frames(1);
+        key(Key::Enter, false);
+    }
+};
+
+TEST(BurgerScene, TheEnterKeyOpensTheCounterAndIngredientsReachThePan) {
+    Level t;
+    EXPECT_EQ(t.world.time().targetFrameRate, 60);
+    t.openWithEnter();
+    auto* foods = t.find<GenerateFoods>();
+    ASSERT_TRUE(t.until([&] { return foods->InGame; }, 6.0f));
+    auto* pan = t.find<Y1PlayerControllor>();
+    ASSERT_TRUE(t.until([&] { return static_cast<bool>(pan->NewBreadBottom); }, 1.0f));
+    EXPECT_EQ(pan->NewBreadBottom->name(), "0");
+    t.seconds(1.0f);
+    EXPECT_NEAR(pan->NewBreadBottom->position().y, -3.0f, 1e-4f);
+    auto* check = t.find<Y1CheckFood>();
+    EXPECT_TRUE(t.until([&] { return check->isFoodOnPan; }, 4.0f));
+    EXPECT_TRUE(t.warnings().empty());
+}
+
+TEST(BurgerScene, ATripleSpacePressDiscardsAndADoublePressServes) {
+    Level t;
+    t.openWithEnter();
+    auto* pan = t.find<Y1PlayerControllor>();
+    ASSERT_TRUE(
+        t.until([&] { return pan->NewBreadBottom && pan->NewBreadBottom->position().y < -2.99f; }, 8.0f));
+    ObjectRef first = pan->NewBreadBottom;
+    for (int i = 0; i < 3; ++i) {
+        t.key(Key::Space, true);
+        t.frames(2);
+        t.key(Key::Space, false);
+        t.frames(2);
+    }
+    ASSERT_TRUE(t.until([&] { return !first; }, 2.0f));
+    ASSERT_TRUE(t.until([&] { return pan->NewBreadBottom && pan->NewBreadBottom->name() == "1"; }, 1.0f));
+    ASSERT_TRUE(t.until([&] { return pan->NewBreadBottom->position().y < -2.99f; }, 2.0f));
+    const float before = t.find<Y1Clock>()->timeCounter;
+    for (int i = 0; i < 2; ++i) {
+        t.key(Key::Space, true);
+        t.frames(2);
+        t.key(Key::Space, false);
+        t.frames(2);
+    }
+    // The top bun falls onto the bun, which rides out and is judged.
+    ASSERT_TRUE(t.until([&] { return t.count("Success") + t.count("Fail") == 1; }, 6.0f));
+    EXPECT_NE(t.find<Y1Clock>()->timeCounter, before);
+    ASSERT_TRUE(t.until([&] { return pan->NewBreadBottom && pan->NewBreadBottom->name() == "2"; }, 1.0f));
+}
+
+TEST(BurgerScene, WhenTheClockRunsOutTheGameReturnsToTheFirstScene) {
+    Level t;
+    t.find<Y1Clock>()->time = 3.0f;
+    t.openWithEnter();
+    EXPECT_TRUE(t.until([&] { return t.world.activeSceneIndex() == 0; }, 20.0f));
+    EXPECT_EQ(t.count("Rotate"), 1);
+    EXPECT_GT(t.count("结束"), 0);
+}
+
+TEST(BurgerScene, BrokenSceneReferencesAreLoggedAndTheLevelStillEnds) {
+    Level t;
+    auto* customer = t.find<CustomerController>();
+    customer->generateFoods = {};
+    customer->playMusic = {};
+    t.find<Y1GenerateBottum>()->Bread_b = {};
+    t.find<Y1Clock>()->time = 2.0f;
+    t.openWithEnter();
+    EXPECT_TRUE(t.until([&] { return t.world.activeSceneIndex() == 0; }, 20.0f));
+    EXPECT_FALSE(t.warnings().empty());
+}
+
+}  // namespace
