@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Build.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -39,12 +40,6 @@ constexpr Color kBeamEnd = Color::rgb8(255, 190, 120);
 // Canvas units per world unit on the grid's world canvas.
 constexpr float kUnits = 100.0f;
 constexpr float kMirrorLength = 0.84f;
-
-ObjectRef element(World& w, const std::string& name, ObjectRef parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    ObjectRef o = w.createObject(name, parent);
-    o->addComponent<ui::RectLayout>()->set(anchor, anchor, {0.5f, 0.5f}, pos, size);
-    return o;
-}
 
 Ref<SpriteRenderer> sprite(ObjectRef o, SpritePtr s, int order) {
     auto r = o->addComponent<SpriteRenderer>();
@@ -191,13 +186,13 @@ void buildScene(World& w) {
     const float cellUnits = kCellSize * kUnits;
     for (int c = 1; c <= kColumns; ++c) {
         const float x = (static_cast<float>(c) - (kColumns + 1) * 0.5f) * cellUnits;
-        ObjectRef column = element(w, "Column" + std::to_string(c), grid, {0.5f, 0.5f}, {x, 0},
-                                   {cellUnits, kRows * cellUnits});
+        ObjectRef column = ui::createElement(w, "Column" + std::to_string(c), grid, {0.5f, 0.5f}, {x, 0},
+                                             {cellUnits, kRows * cellUnits});
         gridData->Columns.push_back(column);
         for (int r = 1; r <= kRows; ++r) {
             const float y = ((kRows + 1) * 0.5f - static_cast<float>(r)) * cellUnits;
-            ObjectRef cell = element(w, "Cell" + std::to_string(r), column, {0.5f, 0.5f}, {0, y},
-                                     {cellUnits - 6, cellUnits - 6});
+            ObjectRef cell = ui::createElement(w, "Cell" + std::to_string(r), column, {0.5f, 0.5f}, {0, y},
+                                               {cellUnits - 6, cellUnits - 6});
             auto img = cell->addComponent<ui::Image>();
             img->cornerRadius = 10;
             auto button = cell->addComponent<ui::Button>();

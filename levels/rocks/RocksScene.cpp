@@ -20,6 +20,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Build.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -78,15 +79,9 @@ ObjectRef rockTemplate(World& w, const std::string& name, bool gray) {
     return t;
 }
 
-ObjectRef element(World& w, const std::string& name, ObjectRef parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    ObjectRef o = w.createObject(name, parent);
-    o->addComponent<ui::RectLayout>()->set(anchor, anchor, {0.5f, 0.5f}, pos, size);
-    return o;
-}
-
 Ref<ui::Label> label(World& w, ObjectRef parent, const std::string& name, const std::string& text,
                      Vec2 anchor, Vec2 pos, Vec2 size, float fontSize, Color c) {
-    ObjectRef o = element(w, name, parent, anchor, pos, size);
+    ObjectRef o = ui::createElement(w, name, parent, anchor, pos, size);
     auto l = o->addComponent<ui::Label>();
     l->text = text;
     l->fontSize = fontSize;
@@ -96,7 +91,7 @@ Ref<ui::Label> label(World& w, ObjectRef parent, const std::string& name, const 
 
 Ref<ui::Button> button(World& w, ObjectRef parent, const std::string& name, const std::string& text,
                        Vec2 pos) {
-    ObjectRef o = element(w, name, parent, {1, 0.5f}, pos, {200, 64});
+    ObjectRef o = ui::createElement(w, name, parent, {1, 0.5f}, pos, {200, 64});
     auto img = o->addComponent<ui::Image>();
     img->color = kButton;
     img->cornerRadius = 16;
@@ -107,7 +102,7 @@ Ref<ui::Button> button(World& w, ObjectRef parent, const std::string& name, cons
 
 void padButton(World& w, ObjectRef parent, const std::string& name, Vec2 anchor, Vec2 pos, float size,
                Ref<OnScreenPad> pad, OnScreenPad::Part part, SpritePtr icon, const std::string& text) {
-    ObjectRef o = element(w, name, parent, anchor, pos, {size, size});
+    ObjectRef o = ui::createElement(w, name, parent, anchor, pos, {size, size});
     auto img = o->addComponent<ui::Image>();
     img->color = kPadButton;
     img->shape = ui::Image::Shape::Ellipse;
@@ -115,7 +110,8 @@ void padButton(World& w, ObjectRef parent, const std::string& name, Vec2 anchor,
     b->pad = pad;
     b->part = part;
     if (icon) {
-        ObjectRef i = element(w, name + "Icon", o, {0.5f, 0.5f}, {0, 0}, {size * 0.6f, size * 0.6f});
+        ObjectRef i =
+            ui::createElement(w, name + "Icon", o, {0.5f, 0.5f}, {0, 0}, {size * 0.6f, size * 0.6f});
         auto ii = i->addComponent<ui::Image>();
         ii->sprite = std::move(icon);
         ii->color = Color{1, 1, 1, 0.8f};
@@ -156,9 +152,9 @@ void buildScene(World& w) {
     c->referenceResolution = {1280, 720};
     c->matchWidthOrHeight = 0.5f;
 
-    ObjectRef left = element(w, "LeftPanel", canvas, {0, 0.5f}, {130, 0}, {260, 720});
+    ObjectRef left = ui::createElement(w, "LeftPanel", canvas, {0, 0.5f}, {130, 0}, {260, 720});
     left->addComponent<ui::Image>()->color = kPanel;
-    ObjectRef right = element(w, "RightPanel", canvas, {1, 0.5f}, {-130, 0}, {260, 720});
+    ObjectRef right = ui::createElement(w, "RightPanel", canvas, {1, 0.5f}, {-130, 0}, {260, 720});
     right->addComponent<ui::Image>()->color = kPanel;
 
     label(w, left, "Title", "Rock Jump", {0.5f, 1}, {0, -50}, {220, 50}, 36, kTitle);

@@ -4,6 +4,7 @@
 
 #include "engine/render/Art.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Build.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -38,22 +39,6 @@ constexpr Color kHatShade = Color::rgb8(64, 44, 32);
 constexpr Color kHatBand = Color::rgb8(212, 168, 64);
 constexpr Color kField = Color::rgb8(52, 40, 62);
 
-ObjectRef element(World& w, const std::string& name, ObjectRef parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                  Vec2 pivot = {0.5f, 0.5f}) {
-    ObjectRef o = w.createObject(name, parent);
-    o->addComponent<ui::RectLayout>()->set(anchor, anchor, pivot, pos, size);
-    return o;
-}
-
-Ref<ui::Label> label(ObjectRef o, const std::string& text, float size, Color c, ui::TextAlign align) {
-    auto l = o->addComponent<ui::Label>();
-    l->text = text;
-    l->fontSize = size;
-    l->color = c;
-    l->alignment = align;
-    return l;
-}
-
 // A wizard's hat: a slumped cone with a crooked tip over a wide brim.
 SpritePtr hatSprite() {
     Image img = art::blank(220, 200);
@@ -86,18 +71,19 @@ void buildScene(World& w) {
     c->matchWidthOrHeight = 1.0f;
 
     // The hat, and its label that shows the current question.
-    ObjectRef hat = element(w, "Hat", canvas, {0.5f, 1.0f}, {-470, -40}, {220, 200}, {0.5f, 1.0f});
+    ObjectRef hat = ui::createElement(w, "Hat", canvas, {0.5f, 1.0f}, {-470, -40}, {220, 200}, {0.5f, 1.0f});
     auto hatImage = hat->addComponent<ui::Image>();
     hatImage->sprite = hatSprite();
     hatImage->preserveAspect = true;
     hatImage->raycastTarget = false;
-    ObjectRef hatLabel = element(w, "HatLabel", canvas, {0.5f, 1.0f}, {110, -40}, {880, 220}, {0.5f, 1.0f});
-    auto question = label(hatLabel, "", 38, kQuestionInk, ui::TextAlign::MiddleLeft);
+    ObjectRef hatLabel =
+        ui::createElement(w, "HatLabel", canvas, {0.5f, 1.0f}, {110, -40}, {880, 220}, {0.5f, 1.0f});
+    auto question = ui::addLabel(hatLabel, "", 38, kQuestionInk, ui::TextAlign::MiddleLeft);
     auto generateText = hatLabel->addComponent<M_AIGenerateText>();
 
     // The container: its children are the answer buttons and nothing else.
     ObjectRef container =
-        element(w, "ButtonContainer", canvas, {0.5f, 1.0f}, {0, -340}, {900, 10}, {0.5f, 1.0f});
+        ui::createElement(w, "ButtonContainer", canvas, {0.5f, 1.0f}, {0, -340}, {900, 10}, {0.5f, 1.0f});
     auto qa = container->addComponent<M_AIQA>();
     qa->GenerateText = generateText;
     auto generate = container->addComponent<M_GenerateButtons>();
@@ -107,16 +93,16 @@ void buildScene(World& w) {
 
     // The template button: active, transparent, not pressable, and parked
     // off the view, outside the container, so that it never takes the pointer.
-    ObjectRef model =
-        element(w, "AnswerButtonTemplate", canvas, {0.5f, 1.0f}, {0, 2000}, {900, 120}, {0.5f, 1.0f});
+    ObjectRef model = ui::createElement(w, "AnswerButtonTemplate", canvas, {0.5f, 1.0f}, {0, 2000},
+                                        {900, 120}, {0.5f, 1.0f});
     auto face = model->addComponent<ui::Image>();
     face->color = kParchment;
     face->cornerRadius = 22;
     model->addComponent<ui::CanvasGroup>()->setAlpha(0.0f);
     auto button = model->addComponent<ui::Button>();
     button->interactable = false;
-    ObjectRef caption = element(w, "Label", model, {0.5f, 0.5f}, {0, 0}, {860, 110});
-    auto captionLabel = label(caption, "", 32, kInk, ui::TextAlign::MiddleLeft);
+    ObjectRef caption = ui::createElement(w, "Label", model, {0.5f, 0.5f}, {0, 0}, {860, 110});
+    auto captionLabel = ui::addLabel(caption, "", 32, kInk, ui::TextAlign::MiddleLeft);
     captionLabel->raycastTarget = false;
     auto save = model->addComponent<M_ButtonSaveData>();
     save->QuestionText = question;
@@ -127,16 +113,16 @@ void buildScene(World& w) {
 
     // The typed answer: Enter or the button records it and starts the next round.
     ObjectRef fieldObject =
-        element(w, "AnswerField", canvas, {0.5f, 0.0f}, {-90, 50}, {720, 84}, {0.5f, 0.0f});
+        ui::createElement(w, "AnswerField", canvas, {0.5f, 0.0f}, {-90, 50}, {720, 84}, {0.5f, 0.0f});
     auto fieldFace = fieldObject->addComponent<ui::Image>();
     fieldFace->color = kField;
     fieldFace->cornerRadius = 18;
     auto field = fieldObject->addComponent<ui::InputField>();
-    ObjectRef fieldText = element(w, "Text", fieldObject, {0.5f, 0.5f}, {0, 0}, {680, 70});
-    field->textLabel = label(fieldText, "", 30, kQuestionInk, ui::TextAlign::MiddleLeft);
-    ObjectRef fieldHint = element(w, "Placeholder", fieldObject, {0.5f, 0.5f}, {0, 0}, {680, 70});
-    field->placeholder = label(fieldHint, "Or type your own answer...", 30, kQuestionInk.withAlpha(0.45f),
-                               ui::TextAlign::MiddleLeft);
+    ObjectRef fieldText = ui::createElement(w, "Text", fieldObject, {0.5f, 0.5f}, {0, 0}, {680, 70});
+    field->textLabel = ui::addLabel(fieldText, "", 30, kQuestionInk, ui::TextAlign::MiddleLeft);
+    ObjectRef fieldHint = ui::createElement(w, "Placeholder", fieldObject, {0.5f, 0.5f}, {0, 0}, {680, 70});
+    field->placeholder = ui::addLabel(fieldHint, "Or type your own answer...", 30,
+                                      kQuestionInk.withAlpha(0.45f), ui::TextAlign::MiddleLeft);
     auto inputSave = fieldObject->addComponent<M_InputSaveData>();
     inputSave->QuestionText = question;
     inputSave->QAData = records;
@@ -145,13 +131,14 @@ void buildScene(World& w) {
     typed->questionnaire = qa;
     field->onSubmit.add(typed, &TypedAnswerControl::Submit);
 
-    ObjectRef send = element(w, "AnswerSend", canvas, {0.5f, 0.0f}, {380, 50}, {180, 84}, {0.5f, 0.0f});
+    ObjectRef send =
+        ui::createElement(w, "AnswerSend", canvas, {0.5f, 0.0f}, {380, 50}, {180, 84}, {0.5f, 0.0f});
     auto sendFace = send->addComponent<ui::Image>();
     sendFace->color = kHatBand;
     sendFace->cornerRadius = 18;
     auto sendButton = send->addComponent<ui::Button>();
-    ObjectRef sendCaption = element(w, "Label", send, {0.5f, 0.5f}, {0, 0}, {170, 80});
-    label(sendCaption, "Answer", 30, kInk, ui::TextAlign::MiddleCenter)->raycastTarget = false;
+    ObjectRef sendCaption = ui::createElement(w, "Label", send, {0.5f, 0.5f}, {0, 0}, {170, 80});
+    ui::addLabel(sendCaption, "Answer", 30, kInk, ui::TextAlign::MiddleCenter)->raycastTarget = false;
     sendButton->onClick.add(typed, &TypedAnswerControl::Submit);
 }
 

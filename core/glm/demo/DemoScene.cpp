@@ -5,6 +5,7 @@
 #include "core/glm/demo/GlmConversation.h"
 #include "core/glm/demo/GlmFunctionCall.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Build.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -24,20 +25,10 @@ constexpr Color kAccent = Color::rgb8(110, 170, 240);
 constexpr Color kText = Color::rgb8(232, 236, 244);
 constexpr Color kDim = Color::rgb8(150, 158, 176);
 
-ObjectRef element(World& w, const std::string& name, ObjectRef parent, Vec2 pos, Vec2 size) {
-    ObjectRef o = w.createObject(name, parent);
-    o->addComponent<ui::RectLayout>()->set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-    return o;
-}
-
 Ref<ui::Label> label(World& w, ObjectRef parent, const std::string& name, const std::string& text, Vec2 pos,
                      Vec2 size, float fontSize, Color c, ui::TextAlign align = ui::TextAlign::UpperLeft) {
-    auto l = element(w, name, parent, pos, size)->addComponent<ui::Label>();
-    l->text = text;
-    l->fontSize = fontSize;
-    l->color = c;
-    l->alignment = align;
-    return l;
+    return ui::addLabel(ui::createElement(w, name, parent, {0.5f, 0.5f}, pos, size), text, fontSize, c,
+                        align);
 }
 
 void panelFace(ObjectRef o, Color c) {
@@ -47,7 +38,7 @@ void panelFace(ObjectRef o, Color c) {
 }
 
 Ref<ui::InputField> field(World& w, ObjectRef parent, const std::string& hint, Vec2 pos, Vec2 size) {
-    ObjectRef o = element(w, "InputField", parent, pos, size);
+    ObjectRef o = ui::createElement(w, "InputField", parent, {0.5f, 0.5f}, pos, size);
     panelFace(o, kField);
     auto f = o->addComponent<ui::InputField>();
     f->textLabel = label(w, o, "Text", "", {0, 0}, size - Vec2{24, 12}, 24, kText, ui::TextAlign::MiddleLeft);
@@ -57,7 +48,7 @@ Ref<ui::InputField> field(World& w, ObjectRef parent, const std::string& hint, V
 }
 
 Ref<ui::Button> button(World& w, ObjectRef parent, const std::string& caption, Vec2 pos, Vec2 size) {
-    ObjectRef o = element(w, caption + "Button", parent, pos, size);
+    ObjectRef o = ui::createElement(w, caption + "Button", parent, {0.5f, 0.5f}, pos, size);
     panelFace(o, kAccent);
     label(w, o, "Label", caption, {0, 0}, size, 26, kField, ui::TextAlign::MiddleCenter)->raycastTarget =
         false;
@@ -78,7 +69,7 @@ void buildDemoScene(World& w) {
     c->referenceResolution = {1280, 720};
 
     // The chat with the hat.
-    ObjectRef chat = element(w, "ChatPanel", canvas, {-320, 0}, {600, 660});
+    ObjectRef chat = ui::createElement(w, "ChatPanel", canvas, {0.5f, 0.5f}, {-320, 0}, {600, 660});
     panelFace(chat, kPanel);
     label(w, chat, "Title", "Chat with the hat", {0, 290}, {560, 40}, 30, kText);
     auto conversation = chat->addComponent<GlmConversation>();
@@ -89,7 +80,7 @@ void buildDemoScene(World& w) {
     conversation->playerInputField->onSubmit.add(conversation, &GlmConversation::SendPlayerResponse);
 
     // The extraction of two test questions.
-    ObjectRef extract = element(w, "QuestionPanel", canvas, {320, 0}, {600, 660});
+    ObjectRef extract = ui::createElement(w, "QuestionPanel", canvas, {0.5f, 0.5f}, {320, 0}, {600, 660});
     panelFace(extract, kPanel);
     label(w, extract, "Title", "Pick two test questions out of a text", {0, 290}, {560, 40}, 30, kText);
     auto call = extract->addComponent<GlmFunctionCall>();
