@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
-#include "glmstandin/GlmStandIn.h"
 #include "core/glm/GlmHandler.h"
 #include "core/glm/GlmSettings.h"
 #include "engine/core/Log.h"
+#include "engine/input/RawInput.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiSystem.h"
+#include "glmstandin/GlmStandIn.h"
 #include "scenes/main/M_AIGenerateText.h"
 #include "scenes/main/M_AIQA.h"
 #include "scenes/main/M_GenerateButtons.h"
@@ -195,4 +197,58 @@ TEST(Questionnaire, TypedAnswersAreRecordedEachTime) {
     EXPECT_EQ(f.records->QA_Data[0].Data_question, f.question());
     EXPECT_EQ(f.records->QA_Data[0].Data_answer, "都不是");
     EXPECT_EQ(field->text(), "都不是");
+}
+
+TEST(Questionnaire, PointerClicksAndTypedAnswersDriveTheRounds) {
+    MainSceneFixture f(4);
+    RawInput& raw = RawInput::of(f.w);
+    ui::UiSystem& ui = ui::UiSystem::of(f.w);
+    auto click = [&](const GameObject& element) {
+        ui.layout();
+        const Vec2 p = ui.localToScreen(element, {0, 0}).value();
+        raw.post(raw::MouseMoveEvent{p});
+        raw.post(raw::MouseButtonEvent{MouseButton::Left, true, p});
+        f.w.frame(1.0f / 60.0f);
+        raw.post(raw::MouseButtonEvent{MouseButton::Left, false, p});
+        f.w.frame(1.0f / 60.0f);
+    };
+
+    ASSERT_TRUE(f.idle());
+    f.w.runFrames(60);  // the fades end
+    const std::string firstQuestion = f.question();
+    auto buttons = f.buttons();
+    ASSERT_GE(buttons.size(), 2u);
+    const std::string chosen = buttons[1]->getComponentInChildren<ui::Label>()->text;
+    click(buttons[1]->gameObject());
+    ASSERT_EQ(f.records->QA_Data.size(), 1u);
+    EXPECT_EQ(f.records->QA_Data[0], QuestionAndAnswerData(firstQuestion, chosen));
+
+    // The next question was waiting, so its buttons are already shown, but
+    // they take no click until the prefetch of the round after it is done.
+    ASSERT_TRUE(f.qa->RoundRunning());
+    ASSERT_GT(f.container->childCount(), 0);
+    EXPECT_FALSE(f.container->child(0)->getComponent<ui::Button>()->interactable);
+    click(*f.container->child(0));
+    EXPECT_EQ(f.records->QA_Data.size(), 1u);
+
+    // A typed answer: focus the field, type, press Enter.
+    ASSERT_TRUE(f.w.runUntil([&] { return !f.qa->RoundRunning(); }, 5000));
+    const std::string secondQuestion = f.question();
+    ObjectRef fieldObject = f.w.find("AnswerField");
+    ASSERT_TRUE(fieldObject);
+    click(*fieldObject);
+    raw.post(raw::TextEvent{"我更喜欢安静地看书"});
+    f.w.frame(1.0f / 60.0f);
+    raw.post(raw::KeyEvent{Key::Enter, true});
+    raw.post(raw::KeyEvent{Key::Enter, false});
+    f.w.frame(1.0f / 60.0f);
+    ASSERT_EQ(f.records->QA_Data.size(), 2u);
+    EXPECT_EQ(f.records->QA_Data[1], QuestionAndAnswerData(secondQuestion, "我更喜欢安静地看书"));
+    EXPECT_TRUE(f.qa->RoundRunning());
+
+    // Enter again while that round runs records nothing more.
+    click(*fieldObject);
+    raw.post(raw::KeyEvent{Key::Enter, true});
+    f.w.frame(1.0f / 60.0f);
+    EXPECT_EQ(f.records->QA_Data.size(), 2u);
 }
