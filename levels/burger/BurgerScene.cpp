@@ -353,7 +353,8 @@ void buildScene(World& w) {
     ObjectRef parentObject = w.createObject("GenerateParent");
     auto generateParent = parentObject->addComponent<GenerateParent>();
 
-    // The pan: a kinematic body turned by the charge, with lips that hold what it carries.
+    // The pan: a kinematic body turned by the charge. Only the handle end has a lip, so that a
+    // full tilt slides the food to the open end, where the fling throws it towards the bun.
     ObjectRef pan = sprite(w, "Pan", art::panSprite(), kPanPosition, 0, 5);
     pan->setLayer(kPanLayer);
     auto panBody = pan->addComponent<Rigidbody2D>();
@@ -365,10 +366,6 @@ void buildScene(World& w) {
     lipLeft->setLayer(kPanLayer);
     lipLeft->setLocalPosition({-1.44f, 0.2f, 0});
     lipLeft->addComponent<BoxCollider2D>()->setSize({0.12f, 0.3f});
-    ObjectRef lipRight = w.createObject("LipRight", pan);
-    lipRight->setLayer(kPanLayer);
-    lipRight->setLocalPosition({1.44f, 0.2f, 0});
-    lipRight->addComponent<BoxCollider2D>()->setSize({0.12f, 0.3f});
     ObjectRef panTrigger = w.createObject("PanTrigger", pan);
     panTrigger->setLayer(kPanLayer);
     panTrigger->setLocalPosition({0, 0.35f, 0});
@@ -386,8 +383,8 @@ void buildScene(World& w) {
     player->shakeCamera = shakeCamera;
     player->chargeSpeed = 300.0f;
     player->MaxTimeInterval = 0.22f;
-    player->MaxChargeTime = 0.55f;
-    player->SpeedMultiplier = 235.0f;
+    player->MaxChargeTime = 0.5f;
+    player->SpeedMultiplier = 150.0f;
     player->_panRecoverTime = 0.35f;
     cameraFocus->playerControllor = player;
 

@@ -92,6 +92,26 @@ TEST(BurgerScene, ATripleSpacePressDiscardsAndADoublePressServes) {
     ASSERT_TRUE(t.until([&] { return pan->NewBreadBottom && pan->NewBreadBottom->name() == "2"; }, 1.0f));
 }
 
+TEST(BurgerScene, ReleasingJustAfterAFullTiltTossesTheFoodOntoTheBun) {
+    for (std::uint64_t seed : {5u, 6u, 7u}) {
+        Level t(seed);
+        t.openWithEnter();
+        auto* check = t.find<Y1CheckFood>();
+        ASSERT_TRUE(t.until([&] { return check->isFoodOnPan; }, 10.0f));
+        t.seconds(0.4f);
+        auto* pan = t.find<Y1PlayerControllor>();
+        // The delay, the whole tilt, and 0.3 s of holding it there.
+        const int hold = static_cast<int>((pan->MaxTimeInterval + pan->MaxChargeTime + 0.3f) / kDt);
+        t.key(Key::Space, true);
+        t.frames(hold);
+        t.key(Key::Space, false);
+        t.seconds(1.6f);
+        const auto counts = pan->NewBreadBottom->getComponent<CompareWithFoodOrder>()->ServingFoodNumberList;
+        EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 1) << "seed " << seed;
+        EXPECT_EQ(pan->NewBreadBottom->childCount(), 1) << "seed " << seed;
+    }
+}
+
 TEST(BurgerScene, WhenTheClockRunsOutTheGameReturnsToTheFirstScene) {
     Level t;
     t.find<Y1Clock>()->time = 3.0f;
