@@ -68,8 +68,8 @@ constexpr float kBunX = 2.5f;
 constexpr float kBunStartY = 6.6f;  // above the view; each bun drops to y -3
 constexpr float kDropX = -1.9f;
 constexpr float kDropY = 5.8f;
-constexpr Vec3 kCustomerOut{11.5f, -2.2f, 0.0f};
-constexpr Vec3 kCustomerIn{6.3f, -2.2f, 0.0f};
+constexpr Vec3 kCustomerOut{11.5f, -3.1f, 0.0f};
+constexpr Vec3 kCustomerIn{6.3f, -3.1f, 0.0f};
 
 // The scene's values.
 constexpr float kGameTime = 90.0f;
@@ -251,7 +251,7 @@ void buildScene(World& w) {
     helpLabel->fontSize = 20;
     helpLabel->color = ink;
 
-    ObjectRef notice = element(w, "Notice", canvas, {0.5f, 1}, {0.5f, 1}, {0, -20}, {520, 70}, {0.5f, 1});
+    ObjectRef notice = element(w, "Notice", canvas, {1, 1}, {1, 1}, {-24, -20}, {520, 70}, {1, 1});
     auto noticeBack = notice->addComponent<ui::Image>();
     noticeBack->color = Color::rgb8(255, 248, 236, 230);
     noticeBack->cornerRadius = 20;
@@ -498,7 +498,9 @@ void buildScene(World& w) {
     customerController->generateParent = generateParent;
 
     ObjectRef keys = w.createObject("PadControls");
-    keys->addComponent<PadControls>()->board = board;
+    auto padControls = keys->addComponent<PadControls>();
+    padControls->board = board;
+    padControls->pan = player;
 }
 
 }  // namespace kinesis::burger

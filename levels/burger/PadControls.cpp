@@ -1,6 +1,7 @@
 #include "PadControls.h"
 
 #include "Board/Board.h"
+#include "Y1PlayerControllor.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputActionSystem.h"
 #include "engine/input/RawInput.h"
@@ -18,18 +19,16 @@ bool pressed(const InputDevicePtr& device, std::string_view control) {
 
 }  // namespace
 
-void PadControls::onCreate() {
-    auto& input = InputActionSystem::of(world());
-    touch_ = input.addDevice("Touchscreen", {"BurgerPad"});
-    press_ = touch_ ? touch_->control("press") : nullptr;
-    if (press_ == nullptr)
-        log::warning("PadControls: no touch screen of its own; the pad cannot work the pan");
-}
-
 void PadControls::setPan(bool down) {
     if (down == panDown_) return;
     panDown_ = down;
-    if (press_ != nullptr) InputActionSystem::of(world()).queueValue(*press_, down ? 1.0f : 0.0f);
+    Y1PlayerControllor* p = pan.get();
+    if (p == nullptr || !p->isActiveAndEnabled()) return;
+    if (down) {
+        p->press();
+    } else {
+        p->release();
+    }
 }
 
 void PadControls::onUpdate() {
@@ -61,12 +60,6 @@ void PadControls::onUpdate() {
 
 void PadControls::onDisable() {
     setPan(false);
-}
-
-void PadControls::onDestroy() {
-    if (touch_) InputActionSystem::of(world()).removeDevice(touch_);
-    touch_.reset();
-    press_ = nullptr;
 }
 
 }  // namespace kinesis::burger

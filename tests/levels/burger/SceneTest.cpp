@@ -112,6 +112,28 @@ TEST(BurgerScene, ReleasingJustAfterAFullTiltTossesTheFoodOntoTheBun) {
     }
 }
 
+TEST(BurgerScene, AGamepadOpensTheBoardAndThenWorksThePan) {
+    Level t;
+    InputDevicePtr pad = t.input.addDevice("Gamepad");
+    ASSERT_TRUE(pad);
+    InputControl* south = pad->control("buttonSouth");
+    ASSERT_NE(south, nullptr);
+    t.frames(2);
+    t.input.queueValue(*south, 1.0f);
+    t.frames(2);
+    auto* pan = t.find<Y1PlayerControllor>();
+    EXPECT_FALSE(pan->StartCharge);  // the press that opens the board does not charge
+    t.input.queueValue(*south, 0.0f);
+    auto* foods = t.find<GenerateFoods>();
+    ASSERT_TRUE(t.until([&] { return foods->InGame; }, 6.0f));
+    t.input.queueValue(*south, 1.0f);
+    t.frames(2);
+    EXPECT_TRUE(pan->StartCharge);
+    t.input.queueValue(*south, 0.0f);
+    t.frames(2);
+    EXPECT_FALSE(pan->StartCharge);
+}
+
 TEST(BurgerScene, WhenTheClockRunsOutTheGameReturnsToTheFirstScene) {
     Level t;
     t.find<Y1Clock>()->time = 3.0f;
