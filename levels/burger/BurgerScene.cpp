@@ -251,11 +251,11 @@ void buildScene(World& w) {
     helpLabel->fontSize = 20;
     helpLabel->color = ink;
 
-    ObjectRef notice = element(w, "Notice", canvas, {1, 1}, {1, 1}, {-24, -20}, {520, 70}, {1, 1});
+    ObjectRef notice = element(w, "Notice", canvas, {0, 1}, {0, 1}, {24, -100}, {500, 60}, {0, 1});
     auto noticeBack = notice->addComponent<ui::Image>();
     noticeBack->color = Color::rgb8(255, 248, 236, 230);
     noticeBack->cornerRadius = 20;
-    label(w, notice, "NoticeText", "Stack the order on the bun, then serve it!", {0, 0}, {500, 60}, 24, ink);
+    label(w, notice, "NoticeText", "Stack the order on the bun, then serve it!", {0, 0}, {480, 56}, 24, ink);
     notice->addComponent<ui::CanvasGroup>()->setAlpha(0.0f);
     auto notices = notice->addComponent<Notices>();
     notices->Duration = 0.8f;
@@ -484,11 +484,11 @@ void buildScene(World& w) {
     }
 
     // The preview of the next kind, above the drop point.
-    ObjectRef preview = sprite(w, "FoodPredict", art::foodSprite(0), {-7.1f, 2.75f, 0}, 2, 1);
+    ObjectRef preview = sprite(w, "FoodPredict", art::foodSprite(0), {-7.1f, 1.9f, 0}, 2, 1);
     auto predict = preview->addComponent<Y1FoodPredict>();
     predict->generateFoods = generateFoods;
     for (int k = 0; k < 4; ++k) predict->FoodSprites.push_back(art::foodSprite(k));
-    label(w, canvas, "NextLabel", "Next", {-560, 170}, {140, 36}, 26, ink);
+    label(w, canvas, "NextLabel", "Next", {-560, 108}, {140, 36}, 26, ink);
 
     customerController->generateFoods = generateFoods;
     customerController->generateBottum = spawner;
