@@ -63,6 +63,20 @@ TEST(BurgerScene, TheEnterKeyOpensTheCounterAndIngredientsReachThePan) {
     EXPECT_TRUE(t.warnings().empty());
 }
 
+TEST(BurgerScene, AMouseClickOnTheBoardOpensTheCounter) {
+    Level t;
+    t.frames(2);
+    // The board's centre, in pixels of a 1280 by 720 view of lens size 5.
+    const Vec3 board = t.find<Board>()->gameObject().position();
+    const Vec2 screen{640.0f + board.x * 72.0f, 360.0f - board.y * 72.0f};
+    t.raw.post(raw::MouseMoveEvent{screen});
+    t.raw.post(raw::MouseButtonEvent{MouseButton::Left, true, screen});
+    t.frames(2);
+    t.raw.post(raw::MouseButtonEvent{MouseButton::Left, false, screen});
+    auto* foods = t.find<GenerateFoods>();
+    EXPECT_TRUE(t.until([&] { return foods->InGame; }, 6.0f));
+}
+
 TEST(BurgerScene, ATripleSpacePressDiscardsAndADoublePressServes) {
     Level t;
     t.openWithEnter();
