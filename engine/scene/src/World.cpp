@@ -178,7 +178,7 @@ void World::registerComponent(GameObject& owner, Component& c, bool updates, boo
         c.lateUpdateIndex_ = lateUpdateList_.size();
         lateUpdateList_.push_back(&c);
     }
-    if (buildDepth_ > 0) builtObjects_.push_back(id);
+    if (buildDepth_ > 0) deferredComponents_.push_back(id);
 }
 
 void World::refreshComponent(Component& c) {
@@ -280,7 +280,7 @@ ObjectRef World::instantiate(ObjectRef original, ObjectRef parent) {
         log::warning("instantiate: the original object is missing");
         return {};
     }
-    return cloneTree(*src, parent, parent.get() != nullptr);
+    return cloneTree(*src, parent);
 }
 
 ObjectRef World::instantiate(ObjectRef original, Vec3 position, Quat rotation, ObjectRef parent) {
@@ -291,7 +291,7 @@ ObjectRef World::instantiate(ObjectRef original, Vec3 position, Quat rotation, O
     }
     // Place before the clone's components wake, as they may read their pose.
     ++buildDepth_;
-    ObjectRef clone = cloneTree(*src, parent, true);
+    ObjectRef clone = cloneTree(*src, parent);
     if (GameObject* c = clone.get()) {
         c->setPosition(position);
         c->setRotation(rotation);
@@ -300,7 +300,7 @@ ObjectRef World::instantiate(ObjectRef original, Vec3 position, Quat rotation, O
     return clone;
 }
 
-ObjectRef World::cloneTree(GameObject& original, ObjectRef parentRef, bool keepLocal) {
+ObjectRef World::cloneTree(GameObject& original, ObjectRef parentRef) {
     std::vector<const GameObject*> nodes;
     collectTree(original, nodes);
     GameObject* parent = parentRef.get();
@@ -393,12 +393,12 @@ ObjectRef World::cloneTree(GameObject& original, ObjectRef parentRef, bool keepL
     } else {
         rootOrder_.push_back(root.id_);
     }
-    if (!keepLocal || parent == nullptr) {
-        if (parent == nullptr) {
-            root.localPosition_ = worldPos;
-            root.localRotation_ = worldRot;
-            root.localScale_ = worldScale;
-        }
+    // A root clone stands where the original stands; under a parent it keeps
+    // the original's local values.
+    if (parent == nullptr) {
+        root.localPosition_ = worldPos;
+        root.localRotation_ = worldRot;
+        root.localScale_ = worldScale;
     }
     // Active state top-down, then the components wake in tree order.
     for (GameObject* o : made) {
@@ -406,7 +406,7 @@ ObjectRef World::cloneTree(GameObject& original, ObjectRef parentRef, bool keepL
         o->activeInHierarchy_ = o->activeSelf_ && (p == nullptr || p->activeInHierarchy_);
     }
     if (buildDepth_ > 0) {
-        builtObjects_.insert(builtObjects_.end(), newComponents.begin(), newComponents.end());
+        deferredComponents_.insert(deferredComponents_.end(), newComponents.begin(), newComponents.end());
     } else {
         for (SlotId id : newComponents) {
             if (Component* c = resolveComponent(id)) refreshComponent(*c);
@@ -426,9 +426,9 @@ World::BuildScope::~BuildScope() {
 }
 
 void World::closeBuildScope() {
-    while (!builtObjects_.empty()) {
+    while (!deferredComponents_.empty()) {
         std::vector<SlotId> pending;
-        pending.swap(builtObjects_);
+        pending.swap(deferredComponents_);
         for (SlotId id : pending) {
             if (Component* c = resolveComponent(id)) refreshComponent(*c);
         }

@@ -186,7 +186,7 @@ private:
     GameObject& newObject(std::string name);
     void registerComponent(GameObject& owner, Component& c, bool updates, bool lateUpdates);
     void collectTree(const GameObject& root, std::vector<const GameObject*>& out) const;
-    ObjectRef cloneTree(GameObject& original, ObjectRef parent, bool keepLocal);
+    ObjectRef cloneTree(GameObject& original, ObjectRef parent);
     void endOfFrame();
     void destroyNow(GameObject& object);
     void destroyComponentNow(Component& c);
@@ -210,7 +210,7 @@ private:
     bool listsDirty_ = false;
 
     int buildDepth_ = 0;
-    std::vector<SlotId> builtObjects_;
+    std::vector<SlotId> deferredComponents_;
 
     std::array<std::string, 32> layerNames_;
     FrameTime time_;
