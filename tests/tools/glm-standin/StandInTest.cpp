@@ -184,10 +184,10 @@ TEST(GlmStandIn, FaultSpecs) {
         {"delay:250", K::Delay},
         {"drop", K::Drop},
     };
-    for (const auto& [spec, kind] : good) {
-        const auto f = Fault::parse(spec);
-        ASSERT_TRUE(f.has_value()) << spec;
-        EXPECT_EQ(f->kind, kind) << spec;
+    for (const auto& [text, kind] : good) {
+        const auto f = Fault::parse(text);
+        ASSERT_TRUE(f.has_value()) << text;
+        EXPECT_EQ(f->kind, kind) << text;
     }
     EXPECT_EQ(Fault::parse("status:201")->status, 201);
     EXPECT_EQ(Fault::parse("delay:250")->delayMs, 250);

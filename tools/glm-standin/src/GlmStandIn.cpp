@@ -47,7 +47,7 @@ Fault Fault::of(Kind kind) {
     return f;
 }
 
-std::optional<Fault> Fault::parse(std::string_view spec) {
+std::optional<Fault> Fault::parse(std::string_view text) {
     auto number = [](std::string_view s) -> std::optional<int> {
         if (s.empty() || s.size() > 7) return std::nullopt;
         int n = 0;
@@ -57,13 +57,13 @@ std::optional<Fault> Fault::parse(std::string_view spec) {
         }
         return n;
     };
-    if (spec.rfind("status:", 0) == 0) {
-        const auto n = number(spec.substr(7));
+    if (text.rfind("status:", 0) == 0) {
+        const auto n = number(text.substr(7));
         if (!n || *n < 100 || *n > 599) return std::nullopt;
         return withStatus(*n);
     }
-    if (spec.rfind("delay:", 0) == 0) {
-        const auto n = number(spec.substr(6));
+    if (text.rfind("delay:", 0) == 0) {
+        const auto n = number(text.substr(6));
         if (!n) return std::nullopt;
         return delay(*n);
     }
@@ -79,7 +79,7 @@ std::optional<Fault> Fault::parse(std::string_view spec) {
         {"drop", Kind::Drop},
     };
     for (const auto& [name, kind] : named) {
-        if (spec == name) return of(kind);
+        if (text == name) return of(kind);
     }
     return std::nullopt;
 }

@@ -38,7 +38,7 @@ struct Fault {
 
     // "status:N", "1301", "empty-choices", "missing-choices", "null-choices",
     // "null-choice", "empty-body", "null", "invalid-json", "delay:MS", "drop".
-    static std::optional<Fault> parse(std::string_view spec);
+    static std::optional<Fault> parse(std::string_view text);
     static Fault withStatus(int status);
     static Fault delay(int ms);
     static Fault raw(int status, std::string body);
