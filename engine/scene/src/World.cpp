@@ -485,6 +485,7 @@ void World::destroyComponentNow(Component& c) {
     }
     c.stopAllRoutines();
     if (c.created_) c.onDestroy();
+    c.stopAllRoutines();  // any started by onDestroy would outlive the component
     o = resolve(c.object_);
     if (c.updateIndex_ != SIZE_MAX) {
         updateList_[c.updateIndex_] = nullptr;
@@ -531,6 +532,12 @@ void World::destroyNow(GameObject& root) {
             }
             o = resolve(id);
             if (o == nullptr) break;
+        }
+    }
+    // Routines started by onDisable or onDestroy of the tree end with it too.
+    for (SlotId id : ids) {
+        if (GameObject* o = resolve(id)) {
+            for (auto& c : o->components_) c->stopAllRoutines();
         }
     }
     for (SlotId id : ids) {

@@ -139,3 +139,39 @@ TEST(Routine, StoppingItselfIsSafe) {
     w.frame(kDt);
     EXPECT_EQ(s->after, 1);
 }
+
+// A routine started from onDisable or onDestroy while its host is being torn
+// down would otherwise outlive the freed component.
+TEST(Routine, StartedWhileTheHostIsDestroyedEndsWithIt) {
+    struct Farewell : Component {
+        int* ticks = nullptr;
+        Routine count() {
+            for (;;) {
+                ++*ticks;
+                co_await nextFrame();
+            }
+        }
+        void onDisable() override { startRoutine(count()); }
+        void onDestroy() override { startRoutine(count()); }
+    };
+    for (const bool wholeObject : {false, true}) {
+        SCOPED_TRACE(wholeObject ? "object destroyed" : "component destroyed");
+        World w;
+        int ticks = 0;
+        ObjectRef o = w.createObject("farewell");
+        auto f = o->addComponent<Farewell>();
+        f->ticks = &ticks;
+        if (wholeObject) {
+            w.destroy(o);
+        } else {
+            w.destroy(f);
+        }
+        w.frame(kDt);
+        EXPECT_FALSE(f);
+        EXPECT_EQ(w.routines().runningCount(), 0u);
+        const int before = ticks;
+        w.frame(kDt);
+        w.frame(kDt);
+        EXPECT_EQ(ticks, before);
+    }
+}
