@@ -1,5 +1,7 @@
 #include "B1GameMode.h"
 
+#include <cmath>
+
 #include "B1LightUpButton.h"
 #include "engine/core/Log.h"
 
@@ -34,7 +36,15 @@ Routine B1GameMode::winRoutine() {
     if (playerInteract) playerInteract->UnInteractable();
     if (modelInteract) modelInteract->UnInteractable();
     if (sliderRate) sliderRate->SliderUp();
-    co_await waitSeconds(WaitDuration);
+    // A wait that is not a number would hold every timed routine of the world.
+    float wait = WaitDuration;
+    if (!std::isfinite(wait)) {
+        if (!warnedWait_)
+            log::warning("B1GameMode: WaitDuration is not a finite number; the next round follows at once");
+        warnedWait_ = true;
+        wait = 0.0f;
+    }
+    co_await waitSeconds(wait);
     if (ModelClick) ModelClick->CreateModel();
     if (ResetPlayer) ResetPlayer->ResetPlayer();
     if (playerInteract) playerInteract->Interactable();

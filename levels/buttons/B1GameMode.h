@@ -32,6 +32,7 @@ private:
     engine::Routine winRoutine();
 
     bool warnedMissing_ = false;
+    bool warnedWait_ = false;
 };
 
 }  // namespace kinesis::buttons

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -354,6 +355,27 @@ TEST(ButtonLevel, RateFourFillsTheBarOnTheFourthWinAndTheFinishLineFollowsTheTwe
     EXPECT_LE(firstFinishFrame - fourthWinFrame, 62);
     EXPECT_FLOAT_EQ(l.slider->value(), 1.0f);  // later rounds push the target past 1; the bar stays full
     EXPECT_GT(wins, 4);                        // and the rounds go on
+}
+
+TEST(ButtonLevel, AWaitThatIsNotANumberIsReportedAndTheRoundsStillEnd) {
+    ScopedLogCapture log(true);
+    Level l(1, /*operationTimes*/ 0, kRate, std::numeric_limits<float>::quiet_NaN());
+    l.frame();
+    ASSERT_TRUE(l.mode->WinCoroutine) << "an empty model is won in the first frame";
+    // Each won round ends instead of waiting for ever, and the next one follows.
+    int ended = 0;
+    bool wasRunning = true;
+    for (int i = 0; i < 20; ++i) {
+        l.frame();
+        const bool running = static_cast<bool>(l.mode->WinCoroutine);
+        if (!running && wasRunning) ++ended;
+        wasRunning = running;
+    }
+    EXPECT_GE(ended, 2);
+    EXPECT_GT(l.slider->value(), 0.0f);
+    EXPECT_EQ(count(log.texts(LogLevel::Warning),
+                    "B1GameMode: WaitDuration is not a finite number; the next round follows at once"),
+              1);
 }
 
 TEST(ButtonLevel, MissingSceneReferencesAreReportedOnceAndNothingBreaks) {
