@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/json/JsonValue.h"
 #include "engine/json/JsonWriter.h"
+#include "engine/json/Utf8.h"
 
 namespace kinesis::glm {
 
@@ -367,8 +368,9 @@ std::string GlmHandler::WriteRequest(const RequestData& data) {
 }
 
 GlmHandler::ResponseData GlmHandler::ReadResponse(std::string_view body) {
+    // Read as UTF-8 text: a stray or cut-off byte is a U+FFFD, not a fault.
     std::string error;
-    std::optional<Value> root = engine::json::tryParse(body, &error);
+    std::optional<Value> root = engine::json::tryParse(engine::json::decodeUtf8(body), &error);
     if (!root) unreadable("the body is not JSON (" + error + ")");
     requireObject(*root, "the body");
 
@@ -430,7 +432,7 @@ GlmHandler::ResponseData GlmHandler::ReadResponse(std::string_view body) {
 // comes with a failed reply: {"error": {"code": "1301", "message": ...}}.
 // The code may be text or a number; names match as in any reply.
 bool GlmHandler::Reports1301(std::string_view body) {
-    const std::optional<Value> root = engine::json::tryParse(body);
+    const std::optional<Value> root = engine::json::tryParse(engine::json::decodeUtf8(body));
     if (!root || !root->isObject()) return false;
     const Value* error = nullptr;
     for (const auto& [member, value] : root->members()) {

@@ -1,5 +1,7 @@
 #include "engine/json/JsonWriter.h"
 
+#include "engine/json/Utf8.h"
+
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -44,6 +46,34 @@ std::size_t utf8Sequence(const unsigned char* p, std::size_t avail, std::size_t*
 const char kHex[] = "0123456789abcdef";
 
 }  // namespace
+
+std::string decodeUtf8(std::string_view bytes) {
+    std::string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t run = 0;  // start of bytes not yet copied
+    std::size_t i = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t bad = 0;
+        const std::size_t len = utf8Sequence(p + i, n - i, &bad);
+        if (len != 0) {
+            i += len;
+            continue;
+        }
+        if (out.empty()) out.reserve(n + 8);
+        out.append(bytes.data() + run, i - run);
+        out += "\xEF\xBF\xBD";
+        i += bad;
+        run = i;
+    }
+    if (run == 0) return std::string(bytes);
+    out.append(bytes.data() + run, n - run);
+    return out;
+}
 
 void JsonWriter::appendEscaped(std::string& out, std::string_view text) {
     out.push_back('"');

@@ -67,6 +67,17 @@ TEST(GlmReply, ToolCallsAreReadIntoFunctionTools) {
     EXPECT_EQ(second.function.parameters.required, std::vector<std::string>{"p"});
 }
 
+TEST(GlmReply, TheBodyIsReadAsUtf8TextWithIllFormedBytesReplaced) {
+    // A reply whose text was cut inside a character (or holds a stray byte)
+    // still reads: the bytes decode to U+FFFD, as a UTF-8 decoder makes them.
+    const std::string body = "{\"choices\": [{\"message\": {\"content\": \"\xe4\xbd\xa0\xe5\xa5 \x80!\"}}]}";
+    const auto m = GlmHandlerTesting::firstMessage(body);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->content, "\xe4\xbd\xa0\xef\xbf\xbd \xef\xbf\xbd!");
+    EXPECT_TRUE(
+        GlmHandlerTesting::reports1301("{\"error\": {\"code\": \"1301\", \"message\": \"\xe4\xb8\"}}"));
+}
+
 TEST(GlmReply, UnreadableBodiesFail) {
     const char* bad[] = {
         "",                                                   // empty

@@ -7,6 +7,7 @@
 
 #include "engine/json/JsonValue.h"
 #include "engine/json/JsonWriter.h"
+#include "engine/json/Utf8.h"
 
 using engine::json::JsonWriter;
 
@@ -97,6 +98,23 @@ TEST(JsonWriter, ReplacesMalformedUtf8WithTheReplacementCharacter) {
         {"\x80", "\"" + r + "\""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(escaped(in), out);
+}
+
+TEST(Utf8, DecodingReplacesEachIllFormedSequenceOnce) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"plain 你好 \xF0\x9F\x8E\xA9", "plain 你好 \xF0\x9F\x8E\xA9"},  // unchanged
+        {"\xE4\xBD", r},                                                 // cut off at the end
+        {"a\xE4\xBD"
+         "b",
+         "a" + r + "b"},                      // cut off inside
+        {"\x80\xBF", r + r},                  // stray continuation bytes
+        {"\xC0\xAF", r + r},                  // overlong form
+        {"\xED\xA0\x80", r + r + r},          // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(engine::json::decodeUtf8(in), out) << in;
 }
 
 TEST(JsonWriter, FloatsAreShortestAndAlwaysHaveADecimalPoint) {
