@@ -36,9 +36,11 @@ engine::Task<std::optional<std::vector<engine::ObjectRef>>> M_AIFillAnswer::Fill
     }
     if (reply->tool_calls->empty())
         throw std::runtime_error("FillAnswer: the reply's list of function calls is empty");
+    // Missing arguments fail at the first button that needs one: with no
+    // buttons, any call yields the (empty) array.
     const auto arguments = reply->tool_calls->front().arguments_dict();
-    if (!arguments) throw std::runtime_error("FillAnswer: the function call carries no arguments");
     for (std::size_t j = 0; j < Buttons.size(); ++j) {
+        if (!arguments) throw std::runtime_error("FillAnswer: the function call carries no arguments");
         const std::string name = "answer_" + std::to_string(j);
         const engine::ObjectRef& button = Buttons[j];
         engine::Ref<engine::ui::Label> label =

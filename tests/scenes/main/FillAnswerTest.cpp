@@ -131,6 +131,26 @@ TEST(FillAnswer, ElevenButtonsEndWithAnswer10AndNoButtonsSendNoParameters) {
         EXPECT_TRUE(out.result->empty());
         EXPECT_TRUE(f.sentTool()["parameters"]["required"].empty());
     }
+    {
+        // A call without arguments is no fault when no button needs one.
+        FillFixture f;
+        json call = {{"type", "function"}, {"function", {{"name", "input"}}}};
+        json message = {{"role", "assistant"}, {"tool_calls", json::array({call})}};
+        f.service.pushFault(
+            glmstandin::Fault::raw(200, json{{"choices", json::array({{{"message", message}}})}}.dump()));
+        auto out = f.run({});
+        EXPECT_EQ(out.error, "");
+        ASSERT_TRUE(out.result);
+        EXPECT_TRUE(out.result->empty());
+        // With a button, the same reply ends with an error there.
+        f.service.pushFault(
+            glmstandin::Fault::raw(200, json{{"choices", json::array({{{"message", message}}})}}.dump()));
+        auto buttons = f.buttons(1);
+        auto failed = f.run(buttons);
+        EXPECT_FALSE(failed.result);
+        EXPECT_NE(failed.error.find("no arguments"), std::string::npos);
+        EXPECT_EQ(FillFixture::text(buttons[0]), "old0");
+    }
 }
 
 TEST(FillAnswer, PlainTextReplyLogsTheFailureAndLeavesLabels) {
