@@ -1,5 +1,6 @@
 #include "engine/scene/RoutineScheduler.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -81,7 +82,14 @@ void RoutineScheduler::schedule(SlotId id, double gameTime, std::uint64_t frame)
     Slot& s = slots_[id.index];
     const auto& p = s.handle.promise();
     if (p.wait == Routine::promise_type::Wait::Seconds) {
-        timed_.push({gameTime + static_cast<double>(p.seconds), frame, order_++, id});
+        double seconds = static_cast<double>(p.seconds);
+        // A wait that is not a number would sit at the head of the heap for
+        // ever and hold back every routine behind it.
+        if (std::isnan(seconds)) {
+            log::warning("a timed routine asked to wait a time that is not a number; it waits none");
+            seconds = 0.0;
+        }
+        timed_.push({gameTime + seconds, frame, order_++, id});
     } else {
         nextFrame_.push_back({gameTime, frame, order_++, id});
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 #include "engine/scene/World.h"
 
@@ -174,4 +177,17 @@ TEST(Routine, StartedWhileTheHostIsDestroyedEndsWithIt) {
         w.frame(kDt);
         EXPECT_EQ(ticks, before);
     }
+}
+
+TEST(Routine, AWaitThatIsNotANumberHoldsNoOtherRoutineBack) {
+    engine::ScopedLogCapture log(true);
+    World w;
+    auto h = w.createObject("h")->addComponent<Host>();
+    h->startRoutine(h->waitThenNote(std::nanf(""), "nan"));
+    h->startRoutine(h->waitThenNote(0.15f, "b"));
+    w.frame(kDt);
+    w.frame(kDt);
+    w.frame(kDt);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"nan:begin", "b:begin", "nan:end@1", "b:end@2"}));
+    EXPECT_EQ(log.texts(engine::LogLevel::Warning).size(), 1u);
 }
