@@ -1,5 +1,8 @@
 #include "scenes/main/M_GenerateButtons.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/async/AsyncScheduler.h"
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
@@ -36,7 +39,15 @@ engine::Task<void> M_GenerateButtons::SetAnswerButton(QuestionANDAnswerString da
 
 engine::Task<void> M_GenerateButtons::ShowButtons(std::vector<ObjectRef> buttons) {
     // Read once: the pauses run on after this call returns to the frame loop.
-    const int pauseMs = static_cast<int>(Duration * 1000.0f);
+    // A broken scene value (not a number, or negative) pauses none; a huge one
+    // is capped instead of overflowing the whole milliseconds.
+    const float pause = Duration * 1000.0f;
+    int pauseMs = 0;
+    if (std::isfinite(pause) && pause >= 0.0f) {
+        pauseMs = pause < 2147483647.0f ? static_cast<int>(pause) : std::numeric_limits<int>::max();
+    } else {
+        engine::log::warning("M_GenerateButtons: Duration is not a number of seconds from 0 up; no pauses");
+    }
     for (const ObjectRef& button : buttons) {
         if (button) {
             if (auto group = button->getComponent<engine::ui::CanvasGroup>()) {

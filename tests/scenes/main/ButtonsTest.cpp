@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/async/AsyncScheduler.h"
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -121,6 +124,31 @@ TEST(AnswerButtons, NoOptionsCompletesAtOnceAndTinyDurationsTruncate) {
     EXPECT_FALSE(two);
     f.w.runFrames(1, 0.001f);
     EXPECT_TRUE(two);
+}
+
+TEST(AnswerButtons, BrokenDurationsPauseNoneOrAreCapped) {
+    ScopedLogCapture log(true);
+    auto run = [](Ref<M_GenerateButtons> g, bool* out) -> Task<void> {
+        QuestionANDAnswerString data("Q", {"x", "y"});
+        co_await g->SetAnswerButton(std::move(data));
+        *out = true;
+    };
+    for (float broken : {std::numeric_limits<float>::quiet_NaN(), -1.0f}) {
+        ButtonsFixture f(broken);
+        bool done = false;
+        async::spawn(run(f.generate, &done));
+        EXPECT_TRUE(done) << broken;
+    }
+    EXPECT_EQ(log.texts(LogLevel::Warning).size(), 2u);
+
+    // Longer than the whole milliseconds an int holds: still a long pause.
+    ButtonsFixture f(3.0e6f);
+    bool done = false;
+    async::spawn(run(f.generate, &done));
+    f.w.runFrames(3, 1.0f);
+    EXPECT_FALSE(done);
+    EXPECT_GT(f.alpha(0), 0.0f);
+    EXPECT_EQ(f.alpha(1), 0.0f);
 }
 
 TEST(AnswerButtons, CleanButtonRemovesEveryChildAtTheEndOfTheFrame) {
