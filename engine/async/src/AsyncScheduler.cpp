@@ -92,7 +92,15 @@ void AsyncScheduler::spawn(Task<void> task, std::string what, std::function<bool
     roots_.push_back(std::move(root));
     // Runs synchronously up to its first suspension.
     raw->runner.resume();
-    if (raw->done) collectAbandoned();
+    if (raw->done) {
+        // Only this one: another root may be running further up the stack.
+        auto it = std::find_if(roots_.begin(), roots_.end(), [raw](const auto& r) { return r.get() == raw; });
+        if (it != roots_.end()) {
+            std::unique_ptr<Root> finished = std::move(*it);
+            roots_.erase(it);
+            finished->runner.destroy();
+        }
+    }
 }
 
 void AsyncScheduler::finishRoot(Root* root) {
