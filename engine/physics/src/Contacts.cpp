@@ -207,7 +207,10 @@ Collision2D sideOf(const Pair& p, bool forA, bool withContacts) {
 }  // namespace
 
 void PhysicsImpl::dispatch() {
+    // Begins, then the step's stays, then ends: a contact that ends leaves its
+    // mark until the next step's stays, even while another pair lasts.
     std::vector<Event> events;
+    std::vector<Event> ends;
     std::vector<PairKey> dirty;
     dirty.swap(dirty_);
     for (const PairKey& key : dirty) {
@@ -244,7 +247,7 @@ void PhysicsImpl::dispatch() {
                     e.forA = sideOf(p, true, false);
                     e.forB = sideOf(p, false, false);
                 }
-                events.push_back(std::move(e));
+                ends.push_back(std::move(e));
             }
             erasePair(pairs, it);
         }
@@ -253,6 +256,7 @@ void PhysicsImpl::dispatch() {
         if (p.reported && p.count > 0 && p.begunAtStep != stepIndex)
             events.push_back({Event::Kind::TriggerStay, key, p.generation, p.a, p.b, {}, {}});
     }
+    for (Event& e : ends) events.push_back(std::move(e));
     deliver(events);
 }
 

@@ -50,6 +50,22 @@ TEST_F(Contacts, TriggerBeginsContinuesOncePerStepAndEnds) {
     EXPECT_EQ(zoneSeen->collisionBegins, 0);
 }
 
+TEST_F(Contacts, AStepEndsContactsAfterTheStaysOfThoseThatLast) {
+    // A flag set on every stay and cleared on any end stays cleared until the
+    // next step, even while another collider is still inside.
+    ObjectRef zone = box("zone", {0, 0}, {4, 4}, true);
+    auto zoneSeen = record(zone);
+    Probe stays = probe("stays", {-1, 0});
+    Probe leaves = probe("leaves", {1, 0});
+    steps(2);
+    ASSERT_EQ(zoneSeen->triggerBegins, 2);
+    zoneSeen->seen.clear();
+    leaves.object->setPosition({10, 0, 0});
+    steps(1);
+    EXPECT_EQ(zoneSeen->seen, (std::vector<std::string>{"ts:stays", "te:leaves"}));
+    (void)stays;
+}
+
 TEST_F(Contacts, ABoxDroppedOnTheGroundBeginsACollisionWithItsContacts) {
     ObjectRef ground = box("ground", {0, -0.5f}, {20, 1});
     auto groundSeen = record(ground);
