@@ -595,6 +595,10 @@ void Physics2D::onSceneUnloaded(World&) {
 }
 
 std::vector<RaycastHit2D> Physics2D::raycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) {
+        log::warning("raycast: the origin is not a finite point; no hits");
+        return {};
+    }
     detail::PhysicsImpl& im = *impl_;
     im.syncTransforms();
     const Vec2 d = direction.normalized();
@@ -622,7 +626,11 @@ std::vector<RaycastHit2D> Physics2D::raycastAll(Vec2 origin, Vec2 direction, flo
     for (detail::ColliderRecord* r : im.collidersAt(origin, mask, queriesHitTriggers_))
         add(r, origin, -d, 0.0f);
 
-    if (length > 0.0f && d.sqrMagnitude() > 0.0f) {
+    const b2Vec2 p1 = detail::toB2(origin);
+    const b2Vec2 p2 = detail::toB2(origin + d * length);
+    // A ray too short to leave its origin at this distance from 0 casts
+    // nothing further (Box2D refuses a segment of no length).
+    if (length > 0.0f && (p2 - p1).LengthSquared() > 0.0f) {
         struct Cast final : b2RayCastCallback {
             detail::PhysicsImpl* im;
             LayerMask mask;
@@ -641,8 +649,6 @@ std::vector<RaycastHit2D> Physics2D::raycastAll(Vec2 origin, Vec2 direction, flo
         cast.triggers = queriesHitTriggers_;
         cast.length = length;
         cast.add = add;
-        const b2Vec2 p1 = detail::toB2(origin);
-        const b2Vec2 p2 = detail::toB2(origin + d * length);
         im.box.RayCast(&cast, p1, p2);
     }
 

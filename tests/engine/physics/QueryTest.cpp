@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "PhysicsFixture.h"
 
 using namespace physics_test;
@@ -57,6 +59,24 @@ TEST_F(Queries, ARayStartingInsideAColliderHitsItAtTheOrigin) {
     EXPECT_EQ(still[0].gameObject->name(), "mirror");
     EXPECT_TRUE(physics.raycastAll({3, 3}, {0, 0}).empty());
     EXPECT_TRUE(physics.raycastAll({3, 0}, {1, 0}, 0.0f).empty());
+}
+
+TEST_F(Queries, RaysTooShortToLeaveTheirOriginOrFromNoPointAreSafe) {
+    box("post", {100, 0}, {2, 2});
+    // Far from 0 a tiny length adds nothing to the origin: only what contains it is hit.
+    auto tiny = physics.raycastAll({100, 0}, {1, 0}, 1e-6f);
+    ASSERT_EQ(tiny.size(), 1u);
+    EXPECT_EQ(tiny[0].gameObject->name(), "post");
+    EXPECT_TRUE(physics.raycastAll({97, 0}, {1, 0}, 1e-6f).empty());
+    // A direction too small to normalise casts nothing either.
+    EXPECT_TRUE(physics.raycastAll({97, 0}, {1e-30f, 0}).empty());
+
+    ScopedLogCapture log(true);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(physics.raycastAll({nan, 0}, {1, 0}).empty());
+    EXPECT_FALSE(physics.raycast({0, std::numeric_limits<float>::infinity()}, {1, 0}));
+    EXPECT_EQ(log.texts(LogLevel::Warning),
+              (std::vector<std::string>(2, "raycast: the origin is not a finite point; no hits")));
 }
 
 TEST_F(Queries, RaysSeeCollidersMovedOrClonedEarlierInTheFrame) {
