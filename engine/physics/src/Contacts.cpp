@@ -235,20 +235,7 @@ void PhysicsImpl::dispatch() {
             }
             events.push_back(std::move(e));
         } else if (p.count == 0) {
-            if (p.reported) {
-                Event e{key.trigger ? Event::Kind::TriggerEnd : Event::Kind::CollisionEnd,
-                        key,
-                        p.generation,
-                        p.a,
-                        p.b,
-                        {},
-                        {}};
-                if (!key.trigger) {
-                    e.forA = sideOf(p, true, false);
-                    e.forB = sideOf(p, false, false);
-                }
-                ends.push_back(std::move(e));
-            }
+            if (p.reported) ends.push_back(endEvent(key, p));
             erasePair(pairs, it);
         }
     }
@@ -258,6 +245,21 @@ void PhysicsImpl::dispatch() {
     }
     for (Event& e : ends) events.push_back(std::move(e));
     deliver(events);
+}
+
+PhysicsImpl::Event PhysicsImpl::endEvent(const PairKey& key, const Pair& p) {
+    Event e{key.trigger ? Event::Kind::TriggerEnd : Event::Kind::CollisionEnd,
+            key,
+            p.generation,
+            p.a,
+            p.b,
+            {},
+            {}};
+    if (!key.trigger) {
+        e.forA = sideOf(p, true, false);
+        e.forB = sideOf(p, false, false);
+    }
+    return e;
 }
 
 void PhysicsImpl::erasePair(PairMap& pairs, PairMap::iterator it) {
@@ -282,20 +284,7 @@ void PhysicsImpl::endContactsOf(SlotId collider) {
         auto it = pairs.find(key);
         if (it == pairs.end()) continue;
         const Pair& p = it->second;
-        if (p.reported) {
-            Event e{key.trigger ? Event::Kind::TriggerEnd : Event::Kind::CollisionEnd,
-                    key,
-                    p.generation,
-                    p.a,
-                    p.b,
-                    {},
-                    {}};
-            if (!key.trigger) {
-                e.forA = sideOf(p, true, false);
-                e.forB = sideOf(p, false, false);
-            }
-            events.push_back(std::move(e));
-        }
+        if (p.reported) events.push_back(endEvent(key, p));
         erasePair(pairs, it);
     }
     deliver(events);

@@ -174,6 +174,8 @@ private:
     // contacts does not scan every pair.
     std::unordered_map<std::uint64_t, std::vector<PairKey>> byCollider_;
     void erasePair(PairMap& pairs, PairMap::iterator it);
+    // The end of a reported contact, for both of its colliders.
+    static Event endEvent(const PairKey& key, const Pair& p);
     std::vector<PairKey> dirty_;
     std::uint64_t nextGeneration_ = 1;
     std::unordered_set<ShapePair, ShapePairHash> staticOverlaps_;
