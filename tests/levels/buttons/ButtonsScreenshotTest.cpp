@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <set>
-
 #include "B1ButtonData.h"
 #include "B1LightUpButton.h"
 #include "ButtonsScene.h"
+#include "HeadlessFrames.h"
 #include "engine/core/Random.h"
-#include "engine/platform/Images.h"
-#include "engine/platform/Presentation.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
@@ -36,32 +32,21 @@ Color at(const Image& img, Vec2 p) {
 }  // namespace
 
 TEST(ButtonLevelScreenshot, HeadlessFrameShowsBothPanelsAndTheBarWhereTheSceneSetsThem) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
     World w;
-    PresentationOptions options;
-    options.headless = true;
-    options.audio = false;
-    Presentation p = installPresentation(w, options);
+    Presentation p = test_support::headlessPresentation(w);
     ASSERT_TRUE(p) << "no headless renderer";
     random::seed(11);
     w.scenes().add(4, "buttons", buildScene);
     w.loadSceneNow(4);
     w.runFrames(3);
 
-    Image shot;
-    p.render->captureNextFrame([&](const Image& img) { shot = img; });
-    w.frame(1.0f / 60.0f);
+    Image shot = test_support::captureFrame(w, p);
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 720);
-    if (const char* dir = std::getenv("KINESIS_SCREENSHOT_DIR"))
-        savePng(shot, std::string(dir) + "/buttons.png");
+    test_support::keepIfAsked(shot, "buttons");
 
     // Not blank: the backdrop, panels, cells, text and bar give many colours.
-    std::set<std::uint32_t> colours;
-    for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4 * 97) {
-        colours.insert(shot.rgba[i] << 16 | shot.rgba[i + 1] << 8 | shot.rgba[i + 2]);
-    }
-    EXPECT_GT(colours.size(), 8u);
+    EXPECT_GT(test_support::distinctColours(shot, 97), 8u);
 
     auto& ui = ui::UiSystem::of(w);
     for (const char* name : {"ModelPanel", "PlayerPanel"}) {
@@ -125,13 +110,11 @@ TEST(ButtonLevelScreenshot, HeadlessFrameShowsBothPanelsAndTheBarWhereTheSceneSe
     }
     ASSERT_EQ(pattern(player), target);
     w.runFrames(70);
-    p.render->captureNextFrame([&](const Image& img) { shot = img; });
-    w.frame(1.0f / 60.0f);
+    shot = test_support::captureFrame(w, p);
     const Color fill = w.find("Fill")->getComponent<ui::Image>()->color;
     EXPECT_TRUE(near(at(shot, ui.localToScreen(*bar, {-310 + 62, 0}).value()), fill)) << "a tenth along";
     EXPECT_TRUE(near(at(shot, ui.localToScreen(*bar, {-310 + 186, 0}).value()),
                      bar->getComponent<ui::Image>()->color))
         << "three tenths along";
-    if (const char* dir = std::getenv("KINESIS_SCREENSHOT_DIR"))
-        savePng(shot, std::string(dir) + "/buttons-won.png");
+    test_support::keepIfAsked(shot, "buttons-won");
 }

@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 
+#include "HeadlessFrames.h"
 #include "MirrorsTestKit.h"
-#include "engine/platform/Images.h"
-#include "engine/platform/Presentation.h"
 #include "engine/render/Camera.h"
 
 using namespace mirrors_test;
@@ -26,13 +25,9 @@ bool beamColoured(Color c) {
 // The drawn beam follows the trace: it runs from the emitter to the mirror
 // and on along the reflected leg, in the line's local space.
 TEST(MirrorsScreenshot, TheReflectedBeamIsDrawnWhereTheTraceWentAndTheBoardAroundIt) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         Level level(seed, [](World& w) { w.find("RockPlacer")->getComponent<G1CloneRock>()->cloneNum = 0; });
-        PresentationOptions options;
-        options.headless = true;
-        options.audio = false;
-        Presentation p = installPresentation(level.w, options);
+        Presentation p = test_support::headlessPresentation(level.w);
         ASSERT_TRUE(p) << "no headless renderer";
         level.frame();
         const Vec2 start = level.points->PointsPosition[0];
@@ -47,12 +42,9 @@ TEST(MirrorsScreenshot, TheReflectedBeamIsDrawnWhereTheTraceWentAndTheBoardAroun
         ASSERT_GE(renderer->positionCount(), 3);
         const std::vector<Vec3> world = renderer->worldPositions();
 
-        Image shot;
-        p.render->captureNextFrame([&](const Image& img) { shot = img; });
-        level.frame();
+        const Image shot = test_support::captureFrame(level.w, p);
         ASSERT_EQ(shot.width, 1280);
-        if (const char* dir = std::getenv("KINESIS_SCREENSHOT_DIR"))
-            savePng(shot, std::string(dir) + "/mirrors.png");
+        test_support::keepIfAsked(shot, "mirrors");
 
         auto camera = Camera::main(level.w);
         const Vec2 view{1280, 720};

@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <set>
 #include <string>
 
+#include "HeadlessFrames.h"
 #include "RocksScene.h"
 #include "engine/core/Random.h"
-#include "engine/platform/Images.h"
-#include "engine/platform/Presentation.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
@@ -26,31 +23,20 @@ Color at(const Image& img, Vec2 p) {
 }  // namespace
 
 TEST(RocksScreenshot, HeadlessFrameShowsRocksPlayerLavaAndPanels) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
     World w;
-    PresentationOptions options;
-    options.headless = true;
-    options.audio = false;
-    Presentation p = installPresentation(w, options);
+    Presentation p = test_support::headlessPresentation(w);
     ASSERT_TRUE(p) << "no headless renderer";
     random::seed(21);
     w.scenes().add(2, "rocks", buildScene);
     w.loadSceneNow(2);
     w.runFrames(3);
 
-    Image shot;
-    p.render->captureNextFrame([&](const Image& img) { shot = img; });
-    w.frame(1.0f / 60.0f);
+    const Image shot = test_support::captureFrame(w, p);
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 720);
-    if (const char* dir = std::getenv("KINESIS_SCREENSHOT_DIR"))
-        savePng(shot, std::string(dir) + "/rocks.png");
+    test_support::keepIfAsked(shot, "rocks");
 
-    std::set<std::uint32_t> colours;
-    for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4 * 97) {
-        colours.insert(shot.rgba[i] << 16 | shot.rgba[i + 1] << 8 | shot.rgba[i + 2]);
-    }
-    EXPECT_GT(colours.size(), 8u);
+    EXPECT_GT(test_support::distinctColours(shot, 97), 8u);
 
     const Camera& camera = *Camera::main(w);
     const Vec2 view{1280, 720};
