@@ -26,8 +26,11 @@ void B1ModelClick::ClickAButton(const B1PositionMap& map) {
         if (B1LightUpButton* c = cell.get()) c->Click();
         return;
     }
-    log::warning("B1ModelClick: the model panel has no cell at (" + std::to_string(x) + ", " +
-                 std::to_string(y) + "); the press is skipped");
+    // A panel short of cells misses on many presses of every round: said once.
+    if (!warnedNoCell_)
+        log::warning("B1ModelClick: the model panel has no cell at (" + std::to_string(x) + ", " +
+                     std::to_string(y) + "); such presses are skipped");
+    warnedNoCell_ = true;
 }
 
 std::vector<Vec2> B1ModelClick::GetModelData() const {

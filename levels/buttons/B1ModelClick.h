@@ -26,6 +26,8 @@ public:
 
 private:
     void ClickAButton(const B1PositionMap& map);
+
+    bool warnedNoCell_ = false;
 };
 
 }  // namespace kinesis::buttons

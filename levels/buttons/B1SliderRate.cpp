@@ -20,7 +20,10 @@ void B1SliderRate::SliderUp() {
     std::int32_t steps = rate;
     if (steps < 1) {
         // A bar that no number of rounds fills makes no sense; fill it in one.
-        log::warning("B1SliderRate: rate " + std::to_string(rate) + " is below 1; one round fills the bar");
+        if (!warnedRate_)
+            log::warning("B1SliderRate: rate " + std::to_string(rate) +
+                         " is below 1; one round fills the bar");
+        warnedRate_ = true;
         steps = 1;
     }
     _targetValue += 1.0f / static_cast<float>(steps);

@@ -24,6 +24,7 @@ private:
     void FinishGame();
 
     float _targetValue = 0.0f;
+    bool warnedRate_ = false;
 };
 
 }  // namespace kinesis::buttons

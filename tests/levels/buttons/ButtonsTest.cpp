@@ -189,6 +189,44 @@ TEST(B1ModelClick, BuildsOnTopOfTheCurrentPatternWithTheSetNumberOfPresses) {
     (void)first;
 }
 
+// A panel short of cells: the presses that draw a missing position are
+// skipped, the others toggle as usual, and the gap is reported once.
+TEST(B1ModelClick, PressesThatFindNoCellAreSkippedAndReportedOnce) {
+    World w;
+    TestPanel p = makePanel(w, 4);  // (1, 1), (1, 2), (1, 3), (2, 1)
+    auto model = w.createObject("model")->addComponent<B1ModelClick>();
+    model->buttonData = p.data;
+    model->OperationTimes = 12;
+    ScopedLogCapture log(true);
+    random::seed(99);
+    model->CreateModel();
+    model->CreateModel();
+
+    // The same draws, played on a reference of the four positions.
+    random::seed(99);
+    Cells expected;
+    int misses = 0;
+    for (int i = 0; i < 24; ++i) {
+        const int a = random::range(1, 4);
+        const int b = random::range(1, 4);
+        if (!(a == 1 || (a == 2 && b == 1))) {
+            ++misses;
+            continue;
+        }
+        for (const auto& [key, cell] : p.data->ButtonData) {
+            const std::pair<int, int> k{static_cast<int>(key.x), static_cast<int>(key.y)};
+            if (k.first != a && k.second != b) continue;
+            if (!expected.erase(k)) expected.insert(k);
+        }
+    }
+    ASSERT_GT(misses, 1) << "the seed draws several missing positions";
+    ASSERT_LT(misses, 24);
+    EXPECT_EQ(lit(p.data), expected);
+    const auto warnings = log.texts(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("has no cell at"), std::string::npos);
+}
+
 // The whole level with its scene: panels, slider, game mode.
 struct Level {
     World w;
@@ -355,6 +393,31 @@ TEST(ButtonLevel, RateFourFillsTheBarOnTheFourthWinAndTheFinishLineFollowsTheTwe
     EXPECT_LE(firstFinishFrame - fourthWinFrame, 62);
     EXPECT_FLOAT_EQ(l.slider->value(), 1.0f);  // later rounds push the target past 1; the bar stays full
     EXPECT_GT(wins, 4);                        // and the rounds go on
+}
+
+// A rate below 1 fills the bar in one round, and says so once, not at every win.
+TEST(ButtonLevel, ARateBelowOneFillsTheBarInOneRoundWithOneWarning) {
+    for (int rateValue : {0, -3}) {
+        SCOPED_TRACE(rateValue);
+        ScopedLogCapture log(true);
+        Level l(1, /*operationTimes*/ 0, rateValue, /*wait*/ 0.3f);
+        int wins = 0;
+        bool wasRunning = false;
+        for (int f = 0; f < 180; ++f) {
+            l.frame();
+            const bool running = static_cast<bool>(l.mode->WinCoroutine);
+            if (running && !wasRunning) ++wins;
+            wasRunning = running;
+            if (f == 61) {
+                EXPECT_FLOAT_EQ(l.slider->value(), 1.0f) << "full one second after the first win";
+            }
+        }
+        EXPECT_GE(wins, 5);
+        EXPECT_EQ(count(log.texts(LogLevel::Warning), "B1SliderRate: rate " + std::to_string(rateValue) +
+                                                          " is below 1; one round fills the bar"),
+                  1);
+        EXPECT_GT(count(log.texts(LogLevel::Info), kFinished), 0);
+    }
 }
 
 TEST(ButtonLevel, AWaitThatIsNotANumberIsReportedAndTheRoundsStillEnd) {
