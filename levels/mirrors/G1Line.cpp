@@ -1,5 +1,6 @@
 #include "G1Line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -31,6 +32,19 @@ std::string text(Vec2 v) {
 
 std::string text(Vec3 v) {
     return join("(", coordinate(v.x), ", ", coordinate(v.y), ", ", coordinate(v.z), ")");
+}
+
+// One reflection of a trace: the mirror, where it was met and the beam's direction before it.
+struct Reflection {
+    Ref<Collider2D> mirror;
+    Vec2 point;
+    Vec3 incoming;
+};
+
+bool sameReflection(const Reflection& a, const Reflection& b) {
+    constexpr float kTolerance = 1e-3f;
+    return a.mirror == b.mirror && (a.point - b.point).sqrMagnitude() < kTolerance * kTolerance &&
+           (a.incoming - b.incoming).sqrMagnitude() < kTolerance * kTolerance;
 }
 
 }  // namespace
@@ -88,7 +102,7 @@ void G1Line::GetPointList() {
     // The point count the line renderer has, kept apart so that the indices
     // in the log stay right when there is no renderer to draw on.
     int pointCount = 1;
-    int reflections = 0;
+    std::vector<Reflection> reflections;
     while (true) {
         direction = direction.normalized();
         std::vector<RaycastHit2D> hits =
@@ -113,12 +127,21 @@ void G1Line::GetPointList() {
             break;
         }
 
-        if (reflections == kMaxReflections) {
+        const Reflection reflection{hit.collider, hit.point, direction};
+        const bool again = std::any_of(reflections.begin(), reflections.end(),
+                                       [&](const Reflection& r) { return sameReflection(r, reflection); });
+        if (again) {
+            log::warning(join("G1Line on \"", self.name(), "\": the beam meets \"", hitObject->name(),
+                              "\" again from the same direction after ", std::to_string(reflections.size()),
+                              " reflections, a loop; the trace stops there"));
+            break;
+        }
+        if (reflections.size() == static_cast<std::size_t>(kMaxReflections)) {
             log::warning(join("G1Line on \"", self.name(), "\": the beam was reflected ",
                               std::to_string(kMaxReflections), " times; the trace stops at this mirror"));
             break;
         }
-        ++reflections;
+        reflections.push_back(reflection);
         origin = {hit.point.x, hit.point.y, 0.0f};
         const Vec3 normal{hit.normal.x, hit.normal.y, 0.0f};
         direction = (direction - normal * (2.0f * direction.dot(normal))).normalized();

@@ -21,9 +21,11 @@ enum class LineType { EDGE = 0, MIRROR = 1 };
 // ends on an object tagged "G1_Destination" logs its arrival.
 class G1Line : public engine::Component {
 public:
-    // A trace stops after this many reflections, so that mirrors that return
-    // the beam to each other cannot hold the frame forever.
-    static constexpr int kMaxReflections = 64;
+    // A trace stops where the beam meets a mirror again at the same point
+    // from the same direction: from there it would repeat itself for ever.
+    // This many reflections stop it as well, should rounding keep a loop
+    // from closing exactly; a grid of mirrors holds far fewer without one.
+    static constexpr int kMaxReflections = 1024;
 
     // Fetched from this object on its first frame.
     engine::Ref<engine::LineRenderer> lineRenderer;

@@ -213,31 +213,90 @@ TEST(G1Line, TracingAgainStartsFromNothing) {
     EXPECT_EQ(b.renderer->positionCount(), 1);
 }
 
-// Four mirrors that hand the beam round a square would be traced for ever.
-TEST(G1Line, ALoopOfMirrorsStopsAtTheReflectionBound) {
+// Four mirrors that hand the beam round a square would be traced for ever:
+// the trace stops where the first mirror is met again from the same side.
+TEST(G1Line, ALoopOfMirrorsStopsWhereItCloses) {
     World w;
     Beam b;
     {
         World::BuildScope scope(w);
         b = beam(w, {0, 0, 1}, {1, 0, 0});
-        mirror(w, {2, 0}, 45);    // right -> up
-        mirror(w, {2, 2}, -45);   // up -> left
-        mirror(w, {-2, 2}, 45);   // left -> down
-        mirror(w, {-2, 0}, -45);  // down -> right, back through the start
+        mirror(w, {2, 0}, 45, "First");  // right -> up
+        mirror(w, {2, 2}, -45);          // up -> left
+        mirror(w, {-2, 2}, 45);          // left -> down
+        mirror(w, {-2, 0}, -45);         // down -> right, back through the start
     }
     ScopedLogCapture log(true);
     w.frame(1.0f / 60.0f);
-    EXPECT_EQ(b.renderer->positionCount(), 1 + G1Line::kMaxReflections + 1);
-    EXPECT_EQ(b.colliderPoints().size(), static_cast<std::size_t>(G1Line::kMaxReflections + 2));
-    const auto warnings = log.texts(LogLevel::Warning);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("reflected 64 times"), std::string::npos);
-    // The square's corners, in order, round and round.
+    // The square's corners, then the first corner again, where the loop closes.
+    ASSERT_EQ(b.renderer->positionCount(), 6);
     expectNear(b.points()[1], {2, 0, 1});
     expectNear(b.points()[2], {2, 2, 1});
     expectNear(b.points()[3], {-2, 2, 1});
     expectNear(b.points()[4], {-2, 0, 1});
     expectNear(b.points()[5], {2, 0, 1});
+    EXPECT_EQ(b.colliderPoints().size(), 6u);
+    const auto warnings = log.texts(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("meets \"First\" again from the same direction after 4 reflections"),
+              std::string::npos);
+    EXPECT_EQ(count(log.texts(), "到达终点"), 0);
+}
+
+// A staircase of 70 mirrors: a long path that never repeats itself is traced
+// to its end, however many reflections it takes.
+TEST(G1Line, ALongPathWithoutALoopIsTracedToTheEndPoint) {
+    constexpr int kSteps = 35;
+    World w;
+    Beam b;
+    {
+        World::BuildScope scope(w);
+        b = beam(w, {0, 0, 1}, {1, 0, 0});
+        for (int k = 1; k <= kSteps; ++k) {
+            const float x = static_cast<float>(k);
+            mirror(w, {x, x - 1}, 45);  // right -> up
+            mirror(w, {x, x}, 45);      // up -> right
+        }
+        goal(w, {kSteps + 2.0f, static_cast<float>(kSteps)});
+    }
+    ScopedLogCapture log(true);
+    w.frame(1.0f / 60.0f);
+    ASSERT_EQ(b.renderer->positionCount(), 1 + 2 * kSteps + 1);
+    expectNear(b.points()[1], {1, 0, 1});
+    expectNear(b.points()[2], {1, 1, 1});
+    // Far from the origin the hit points carry the rounding of single precision.
+    const Vec3 last = b.points()[2 * kSteps];
+    EXPECT_NEAR(last.x, kSteps, 1e-3f);
+    EXPECT_NEAR(last.y, kSteps, 1e-3f);
+    const Vec3 end = b.points()[2 * kSteps + 1];
+    EXPECT_NEAR(end.x, kSteps + 1.7f, 1e-3f);  // the goal's rim
+    EXPECT_NEAR(end.y, kSteps, 1e-3f);
+    EXPECT_EQ(count(log.texts(), "到达终点"), 1);
+    EXPECT_TRUE(log.texts(LogLevel::Warning).empty());
+}
+
+// Two long parallel mirrors and a steep beam: every bounce lands a little
+// further on, so no reflection repeats, and the reflection bound ends it.
+TEST(G1Line, AnEndlessPathWithoutARepeatStopsAtTheReflectionBound) {
+    World w;
+    Beam b;
+    {
+        World::BuildScope scope(w);
+        b = beam(w, {-14, 0, 1}, {0.005f, 1, 0});
+        for (float y : {-0.5f, 0.5f}) {
+            ObjectRef o = w.createObject("Long");
+            o->setPosition({0, y, 1});
+            o->setTag("G1_Mirror");
+            o->setLayer(kHitLayer);
+            o->addComponent<EdgeCollider2D>()->setPoints({{-15, 0}, {15, 0}});
+        }
+    }
+    ScopedLogCapture log(true);
+    w.frame(1.0f / 60.0f);
+    EXPECT_EQ(b.renderer->positionCount(), 1 + G1Line::kMaxReflections + 1);
+    const auto warnings = log.texts(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("reflected 1024 times"), std::string::npos);
 }
 
 TEST(G1Line, WithoutALineRendererTheTraceLogsAnErrorAndStillShapesTheCollider) {
