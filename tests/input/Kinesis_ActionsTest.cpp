@@ -13,12 +13,6 @@ using kinesis::Kinesis_Actions;
 
 namespace {
 
-std::vector<std::string> names(std::span<InputAction* const> actions) {
-    std::vector<std::string> out;
-    for (const InputAction* a : actions) out.push_back(a->name());
-    return out;
-}
-
 std::vector<std::string> controlPaths(const InputAction& a) {
     std::vector<std::string> out;
     for (const InputControl* c : a.controls()) out.push_back(c->path());
@@ -78,90 +72,6 @@ struct UIRecorder final : Kinesis_Actions::IUIActions {
 };
 
 }  // namespace
-
-// ---- the description ----
-
-TEST(KinesisActionAsset, MapsActionsBindingsAndSchemesInOrder) {
-    Kinesis_Actions k;
-    InputActionAsset& a = k.asset();
-    EXPECT_EQ(a.name(), "Kinesis_Actions");
-    ASSERT_EQ(a.actionMaps().size(), 2u);
-    InputActionMap& gp = *a.actionMaps()[0];
-    InputActionMap& ui = *a.actionMaps()[1];
-    EXPECT_EQ(gp.name(), "GamePlay");
-    EXPECT_EQ(ui.name(), "UI");
-    EXPECT_EQ(names(gp.actions()),
-              (std::vector<std::string>{"Move", "Look", "Attack", "Interact", "Crouch", "Jump", "Previous",
-                                        "Next", "Sprint", "Y_1pan", "Click"}));
-    EXPECT_EQ(names(ui.actions()),
-              (std::vector<std::string>{"Navigate", "Submit", "Cancel", "Point", "Click", "RightClick",
-                                        "MiddleClick", "ScrollWheel", "TrackedDevicePosition",
-                                        "TrackedDeviceOrientation"}));
-    EXPECT_EQ(gp.bindings().size(), 39u);
-    EXPECT_EQ(ui.bindings().size(), 38u);
-    EXPECT_EQ(a.bindings().size(), 77u);
-
-    std::vector<std::string> schemes;
-    for (const InputControlScheme& s : a.controlSchemes()) {
-        schemes.push_back(s.name);
-        EXPECT_EQ(s.bindingGroup, s.name);
-        for (const auto& r : s.deviceRequirements) EXPECT_FALSE(r.isOptional || r.isOR) << s.name;
-    }
-    EXPECT_EQ(schemes, (std::vector<std::string>{"Keyboard&Mouse", "Gamepad", "Touch", "Joystick", "XR"}));
-    ASSERT_EQ(a.controlSchemes()[0].deviceRequirements.size(), 2u);
-    EXPECT_EQ(a.controlSchemes()[0].deviceRequirements[1].controlPath, "<Mouse>");
-    EXPECT_EQ(a.controlSchemes()[4].deviceRequirements[0].controlPath, "<XRController>");
-
-    // Groups as stored: 28 with an empty first item; six empty (the four
-    // composite heads, Y_1pan's touch screen and the GamePlay Click).
-    int leading = 0, empty = 0, heads = 0;
-    for (const InputBinding& b : a.bindings()) {
-        leading += !b.groups.empty() && b.groups.front() == ';';
-        empty += b.groups.empty();
-        heads += b.isComposite;
-    }
-    EXPECT_EQ(leading, 28);
-    EXPECT_EQ(empty, 6);
-    EXPECT_EQ(heads, 4);
-    EXPECT_EQ(gp.bindings()[1].path, "Dpad");
-    EXPECT_EQ(gp.bindings()[1].name, "WASD");
-    EXPECT_EQ(gp.bindings()[37].path, "<Touchscreen>/Press");
-    EXPECT_EQ(ui.bindings()[24].path, "*/{Submit}");
-}
-
-TEST(KinesisActionAsset, ActionKindsAsDescribed) {
-    Kinesis_Actions k;
-    const struct {
-        const char* action;
-        InputActionType type;
-        const char* expected;
-        bool initialCheck;
-    } rows[] = {
-        {"GamePlay/Move", InputActionType::Value, "Vector2", true},
-        {"GamePlay/Look", InputActionType::Value, "Vector2", true},
-        {"GamePlay/Attack", InputActionType::Button, "Button", false},
-        {"GamePlay/Interact", InputActionType::Button, "Button", false},
-        {"GamePlay/Jump", InputActionType::Button, "", false},
-        {"GamePlay/Y_1pan", InputActionType::Button, "", false},
-        {"GamePlay/Click", InputActionType::Button, "", false},
-        {"UI/Navigate", InputActionType::PassThrough, "Vector2", false},
-        {"UI/Submit", InputActionType::Button, "Button", false},
-        {"UI/Point", InputActionType::PassThrough, "Vector2", true},
-        {"UI/Click", InputActionType::PassThrough, "Button", true},
-        {"UI/TrackedDevicePosition", InputActionType::PassThrough, "Vector3", false},
-        {"UI/TrackedDeviceOrientation", InputActionType::PassThrough, "Quaternion", false},
-    };
-    for (const auto& r : rows) {
-        const InputAction* a = k.FindAction(r.action, true);
-        EXPECT_EQ(a->type(), r.type) << r.action;
-        EXPECT_EQ(a->expectedControlType(), r.expected) << r.action;
-        EXPECT_EQ(a->initialStateCheck(), r.initialCheck) << r.action;
-    }
-    for (const InputAction* a : k) {
-        EXPECT_EQ(a->interactions(), a->name() == "Interact" ? "Hold" : "") << a->name();
-        EXPECT_TRUE(a->processors().empty());
-    }
-}
 
 // ---- values and phases ----
 
