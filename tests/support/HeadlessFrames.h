@@ -13,12 +13,14 @@
 // captured frame, and simple checks of what it shows.
 namespace test_support {
 
-// The headless presentation at 1280x720 without audio; empty when no renderer opens.
-inline engine::Presentation headlessPresentation(engine::World& world) {
+// The headless presentation (1280x720 unless told) without audio; empty when no renderer opens.
+inline engine::Presentation headlessPresentation(engine::World& world, engine::Vec2 size = {1280, 720}) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     engine::PresentationOptions options;
     options.headless = true;
     options.audio = false;
+    options.width = static_cast<int>(size.x);
+    options.height = static_cast<int>(size.y);
     return engine::installPresentation(world, options);
 }
 

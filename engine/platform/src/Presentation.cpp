@@ -14,6 +14,7 @@ struct SdlPlatform::Impl {
     std::shared_ptr<sdl::Subsystems> sdl;
     std::shared_ptr<sdl::SdlRenderDevice> device;
     std::shared_ptr<sdl::EventPump> pump;
+    RawInput* input = nullptr;
     bool headless = false;
 };
 
@@ -46,6 +47,20 @@ Vec2 SdlPlatform::drawableSize() const {
 
 void SdlPlatform::setTitle(const std::string& title) {
     if (SDL_Window* w = impl_->device->window()) SDL_SetWindowTitle(w, title.c_str());
+}
+
+bool SdlPlatform::resizeView(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log::warning("resizeView: a view needs a positive width and height");
+        return false;
+    }
+    if (SDL_Window* w = impl_->device->window()) {
+        SDL_SetWindowSize(w, width, height);
+        return true;
+    }
+    if (!impl_->device->resizeSurface(width, height)) return false;
+    impl_->pump->setHeadlessSize(impl_->device->viewSize(), *impl_->input);
+    return true;
 }
 
 void SdlPlatform::setTextInput(bool active, Rect area) {
@@ -132,6 +147,7 @@ Presentation installPresentation(World& world, const PresentationOptions& option
                                                           options.fontPath, !options.headlessThroughSdl);
     const Vec2 view = impl->device->viewSize();
     impl->pump = std::make_shared<sdl::EventPump>(world, window, view);
+    impl->input = out.input;
     log::info("renderer " + impl->device->rendererName() + (impl->headless ? " (headless)" : "") + ", " +
               std::to_string(static_cast<int>(view.x)) + "x" + std::to_string(static_cast<int>(view.y)) +
               " pixels");

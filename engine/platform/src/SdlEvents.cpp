@@ -198,6 +198,12 @@ void EventPump::refreshSize(RawInput& input) {
     input.setScreenSize(view_);
 }
 
+void EventPump::setHeadlessSize(Vec2 size, RawInput& input) {
+    if (window_ != nullptr) return;
+    view_ = size;
+    refreshSize(input);
+}
+
 void EventPump::releaseKeys(RawInput& input) {
     for (Key k : down_) input.post(raw::KeyEvent{k, false});
     down_.clear();

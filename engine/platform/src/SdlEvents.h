@@ -30,6 +30,8 @@ public:
     // Drawable pixels per window unit (1 without high-density output).
     Vec2 pixelScale() const { return scale_; }
     Vec2 viewSize() const { return view_; }
+    // A headless view took a new size.
+    void setHeadlessSize(Vec2 size, RawInput& input);
 
 private:
     void refreshSize(RawInput& input);

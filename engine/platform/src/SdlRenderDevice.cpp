@@ -100,6 +100,41 @@ SdlRenderDevice::~SdlRenderDevice() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
+bool SdlRenderDevice::resizeSurface(int width, int height) {
+    if (surface_ == nullptr || width <= 0 || height <= 0) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (renderer == nullptr) {
+        log::warning(std::string("the headless view could not be resized: ") + SDL_GetError());
+        if (surface != nullptr) SDL_FreeSurface(surface);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    // Textures belong to their renderer: each is made anew from its kept pixels.
+    for (auto& [key, f] : fitted_) {
+        if (f.texture != nullptr) SDL_DestroyTexture(f.texture);
+    }
+    fitted_.clear();
+    fittedPixels_ = 0;
+    for (auto& [id, t] : textures_) {
+        SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                              t.width, t.height);
+        if (made != nullptr) {
+            if (!t.pixels.empty()) SDL_UpdateTexture(made, nullptr, t.pixels.data(), t.width * 4);
+            SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+        }
+        SDL_DestroyTexture(t.texture);
+        t.texture = made;
+    }
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    renderer_ = renderer;
+    surface_ = surface;
+    clip_ = {};
+    return true;
+}
+
 std::string SdlRenderDevice::rendererName() const {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) != 0) return "unknown";

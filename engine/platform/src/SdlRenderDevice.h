@@ -49,6 +49,9 @@ public:
     std::optional<Image> readPixels() override;
 
     SDL_Window* window() const { return window_; }
+    // Headless only: draws into a new surface of this size from the next
+    // frame on (textures are kept). False, with a log line, when it cannot.
+    bool resizeSurface(int width, int height);
     std::string rendererName() const;
     bool software() const;
 

@@ -1,6 +1,7 @@
 #include "engine/ui/Label.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine::ui {
@@ -13,6 +14,33 @@ std::size_t codePointLength(unsigned char lead) {
     if ((lead >> 4) == 0xE) return 3;
     if ((lead >> 3) == 0x1E) return 4;
     return 1;  // a stray byte counts on its own
+}
+
+Rect boundsOf(const std::array<Vec2, 4>& q) {
+    float x0 = q[0].x, y0 = q[0].y, x1 = q[0].x, y1 = q[0].y;
+    for (const Vec2& p : q) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.width, b.x + b.width) - x0,
+            std::max(a.y + a.height, b.y + b.height) - y0};
+}
+
+// The part of r inside the clip, if any shows.
+std::optional<Rect> shown(const Rect& r, const std::optional<Rect>& clip) {
+    if (!clip) return r;
+    const float x0 = std::max(r.x, clip->x), y0 = std::max(r.y, clip->y);
+    const float x1 = std::min(r.x + r.width, clip->x + clip->width);
+    const float y1 = std::min(r.y + r.height, clip->y + clip->height);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 void trimTrailingSpaces(std::string& s) {
@@ -64,6 +92,7 @@ std::vector<std::string> Label::breakLines(const std::string& text, float maxWid
 }
 
 void Label::draw(DrawContext& ctx, const Rect& r) {
+    drawn_.reset();
     const Color c = drawColor(ctx.alpha);
     if (c.a <= 0.0f || text.empty()) return;
     const float ppu = ctx.pixelsPerUnit();
@@ -105,6 +134,7 @@ void Label::draw(DrawContext& ctx, const Rect& r) {
             for (Vec2& p : q) p += snap;
             ctx.device.drawQuad(e.texture, {q[1], q[2], q[3], q[0]},
                                 {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}, c);
+            if (const auto b = shown(boundsOf(q), ctx.clip)) drawn_ = drawn_ ? unite(*drawn_, *b) : *b;
         }
         top -= lineHeight;
     }

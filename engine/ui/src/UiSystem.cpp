@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 
@@ -51,6 +52,14 @@ void walk(GameObject& o, float alpha, bool blocks, F&& visit) {
     for (int i = 0; i < o.childCount(); ++i) {
         if (GameObject* child = o.child(i).get()) walk(*child, alpha, blocks, visit);
     }
+}
+
+std::optional<Rect> intersect(const std::optional<Rect>& a, const Rect& b) {
+    if (!a) return b;
+    const float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
+    const float x1 = std::min(a->x + a->width, b.x + b.width),
+                y1 = std::min(a->y + a->height, b.y + b.height);
+    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 bool insideAnotherCanvas(const GameObject& o) {
@@ -170,6 +179,30 @@ std::optional<Vec2> UiSystem::localToScreen(const GameObject& element, Vec2 loca
     return space->toScreen(element.transformPoint({local.x, local.y, 0.0f}));
 }
 
+std::optional<Rect> UiSystem::clipRectOf(const GameObject& element) const {
+    if (masks_ == 0) return std::nullopt;
+    std::optional<Rect> clip;
+    for (const GameObject* o = &element; o != nullptr; o = o->parent().get()) {
+        auto mask = o->getComponent<RectMask>();
+        if (!mask || !mask->isActiveAndEnabled()) continue;
+        auto layout = o->getComponent<RectLayout>();
+        if (!layout) continue;
+        const Rect r = layout->rect();
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (Vec2 c : {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height},
+                       Vec2{r.x + r.width, r.y}}) {
+            const auto p = localToScreen(*o, c);
+            if (!p) return std::nullopt;
+            x0 = std::min(x0, p->x);
+            y0 = std::min(y0, p->y);
+            x1 = std::max(x1, p->x);
+            y1 = std::max(y1, p->y);
+        }
+        clip = intersect(clip, Rect{x0, y0, x1 - x0, y1 - y0});
+    }
+    return clip;
+}
+
 std::optional<PointerHit> UiSystem::hitTest(World&, Vec2 screen) {
     layout();
     const std::vector<Ref<Canvas>> canvases = rootCanvases();
@@ -186,6 +219,7 @@ std::optional<PointerHit> UiSystem::hitTest(World&, Vec2 screen) {
                 if (g == nullptr || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
                 auto layout = o.getComponent<RectLayout>();
                 if (!layout) continue;
+                if (const auto clip = clipRectOf(o); clip && !clip->contains(screen)) continue;
                 if (layout->rect().contains(o.inverseTransformPoint(point).xy())) {
                     top = &o;
                     break;
@@ -220,7 +254,7 @@ void UiSystem::draw(RenderDevice& device, TextureCache* textures, const std::fun
                           screen.y > 0 ? viewSize.y / screen.y : 1.0f};
 
     for (const Ref<Canvas>& canvas : rootCanvases()) {
-        DrawContext ctx{device, text_, shapes_, textures, {}, true, pixelScale, screen.y, {}, 1.0f};
+        DrawContext ctx{device, text_, shapes_, textures, {}, true, pixelScale, screen.y, {}, 1.0f, {}};
         if (canvas->mode == Canvas::Mode::World) {
             ctx.screenSpace = false;
             if (view) {
@@ -238,13 +272,26 @@ void UiSystem::draw(RenderDevice& device, TextureCache* textures, const std::fun
             for (int i = 0; i < o.componentCount(); ++i) {
                 auto* g = dynamic_cast<Graphic*>(o.componentAt(i));
                 if (g == nullptr || !g->isActiveAndEnabled()) continue;
-                if (!layout) layout = o.getComponent<RectLayout>();
-                if (!layout) return;
+                if (!layout) {
+                    layout = o.getComponent<RectLayout>();
+                    if (!layout) return;
+                    if (masks_ > 0 || ctx.clip) {
+                        std::optional<Rect> clip = clipRectOf(o);
+                        if (clip) {
+                            clip = Rect{clip->x * pixelScale.x, clip->y * pixelScale.y,
+                                        clip->width * pixelScale.x, clip->height * pixelScale.y};
+                        }
+                        if (clip && (clip->width <= 0.0f || clip->height <= 0.0f)) return;  // masked away
+                        if (clip != ctx.clip) device.setClip(clip);
+                        ctx.clip = clip;
+                    }
+                }
                 ctx.localToWorld = o.localToWorldMatrix();
                 ctx.alpha = alpha;
                 g->draw(ctx, layout->rect());
             }
         });
+        if (ctx.clip) device.setClip(std::nullopt);
     }
     text_.endFrame(device);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     struct Draw {
         TextureHandle texture;
         std::vector<Vertex> vertices;
+        std::optional<Rect> clip;  // in force when drawn
     };
     Vec2 size{1280, 720};
     std::vector<Draw> draws;
@@ -33,7 +35,7 @@ public:
     void destroyTexture(TextureHandle) override { ++destroyed; }
     Vec2 textureSize(TextureHandle) const override { return {}; }
     void drawTriangles(TextureHandle t, const Vertex* v, int count) override {
-        draws.push_back({t, std::vector<Vertex>(v, v + count)});
+        draws.push_back({t, std::vector<Vertex>(v, v + count), clip});
     }
     TextureHandle renderText(std::string_view utf8, int px, Vec2* sizeOut) override {
         texts.emplace_back(utf8);
@@ -43,7 +45,8 @@ public:
     Vec2 measureText(std::string_view utf8, int px) override {
         return {static_cast<float>(utf8.size()) * static_cast<float>(px) * 0.5f, static_cast<float>(px)};
     }
-    void setClip(std::optional<Rect>) override {}
+    void setClip(std::optional<Rect> c) override { clip = c; }
+    std::optional<Rect> clip;
 
     // The texture made for a text, or an empty handle.
     TextureHandle textureOf(const std::string& text) const {

@@ -71,6 +71,12 @@ public:
     Vec2 windowSize() const;
     Vec2 drawableSize() const;
     void setTitle(const std::string& title);
+    // Asks for a view of this size: a window is resized (in window units) and
+    // the interface follows on its resize event; a headless view draws at
+    // this many pixels from the next frame on, and the raw input's screen
+    // size follows at once. False when the size is not positive or the
+    // headless target cannot be made.
+    bool resizeView(int width, int height);
     // Shows or hides the on-screen keyboard / IME (text fields call it);
     // the area is where the text goes, in drawable pixels.
     void setTextInput(bool active, Rect area = {});

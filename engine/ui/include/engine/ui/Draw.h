@@ -70,6 +70,8 @@ struct DrawContext {
     // World canvases: the camera's mapping.
     std::function<Vec2(Vec3)> worldToView;
     float alpha = 1.0f;
+    // View pixels outside which nothing shows (the masks above the element).
+    std::optional<Rect> clip;
 
     Vec2 toView(Vec2 local) const;
     // View pixels per unit of the element's own space (for text sizes).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
 
     void draw(DrawContext& context, const Rect& rect) override;
 
+    // The view pixels (origin top-left) that the last drawing of the text
+    // covered with its lines; none when it drew nothing.
+    std::optional<Rect> drawnBounds() const { return drawn_; }
+
     // The lines the text breaks into for a width in pixels at a pixel size;
     // the width measure is the device's.
     static std::vector<std::string> breakLines(const std::string& text, float maxWidth,
@@ -49,6 +54,7 @@ private:
         std::vector<std::string> lines;
     };
     Layout layout_;
+    std::optional<Rect> drawn_;
 };
 
 }  // namespace engine::ui

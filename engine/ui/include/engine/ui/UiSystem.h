@@ -56,6 +56,14 @@ public:
     std::optional<Vec2> screenToLocal(const GameObject& element, Vec2 screen) const;
     std::optional<Vec2> localToScreen(const GameObject& element, Vec2 local) const;
 
+    // The screen rectangle (origin top-left) that the masks on the element
+    // and above it leave it; none when no mask clips it, an empty rectangle
+    // when they hide it.
+    std::optional<Rect> clipRectOf(const GameObject& element) const;
+    // Enabled masks count themselves here, so that clipping costs nothing without them.
+    void addMask() { ++masks_; }
+    void removeMask() { masks_ = masks_ > 0 ? masks_ - 1 : 0; }
+
     Ref<InputField> focused() const { return focused_; }
     void setFocused(Ref<InputField> field) { focused_ = field; }
 
@@ -77,6 +85,7 @@ private:
     ShapeCache shapes_;
     RenderDevice* device_ = nullptr;
     bool hooked_ = false;
+    int masks_ = 0;
 };
 
 }  // namespace engine::ui
