@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Ref<Camera> Camera::main(World& world) {
@@ -9,8 +11,35 @@ Ref<Camera> Camera::main(World& world) {
     return {};
 }
 
+float Camera::halfHeight(Vec2 viewSize) const {
+    if (minimumAspect <= 0.0f || viewSize.x <= 0.0f || viewSize.y <= 0.0f) return orthographicSize;
+    const float aspect = viewSize.x / viewSize.y;
+    return aspect < minimumAspect ? orthographicSize * (minimumAspect / aspect) : orthographicSize;
+}
+
 float Camera::unitsPerPixel(Vec2 viewSize) const {
-    return viewSize.y > 0.0f ? (2.0f * orthographicSize) / viewSize.y : 0.0f;
+    return viewSize.y > 0.0f ? (2.0f * halfHeight(viewSize)) / viewSize.y : 0.0f;
+}
+
+void Camera::fit(const Rect& worldRect, Vec2 viewSize, const Rect& viewPart) {
+    if (worldRect.width <= 0.0f || worldRect.height <= 0.0f || viewPart.width <= 0.0f ||
+        viewPart.height <= 0.0f || viewSize.x <= 0.0f || viewSize.y <= 0.0f)
+        return;
+    const float pixelsPerUnit =
+        std::min(viewPart.width / worldRect.width, viewPart.height / worldRect.height);
+    float half = viewSize.y / (2.0f * pixelsPerUnit);
+    // Undo the widening that halfHeight will apply.
+    if (const float aspect = viewSize.x / viewSize.y; minimumAspect > 0.0f && aspect < minimumAspect)
+        half *= aspect / minimumAspect;
+    orthographicSize = half;
+    const Vec2 offset = (viewPart.center() - viewSize * 0.5f) / pixelsPerUnit;
+    const Vec2 centre = worldRect.center() - offset;
+    GameObject& o = gameObject();
+    o.setPosition({centre.x, centre.y, o.position().z});
+}
+
+void Camera::fit(const Rect& worldRect, Vec2 viewSize) {
+    fit(worldRect, viewSize, Rect{0.0f, 0.0f, viewSize.x, viewSize.y});
 }
 
 Vec3 Camera::screenToWorld(Vec2 screen, Vec2 viewSize) const {

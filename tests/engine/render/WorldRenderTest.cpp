@@ -55,6 +55,57 @@ TEST_P(Headless, SpriteLandsWhereTheCameraPutsIt) {
     EXPECT_TRUE(near(art::pixel(moved, 160 + 36, 90 - 18), kBackground));
 }
 
+// A view narrower than the lens's minimum aspect shows that aspect's width:
+// the 16:9 view under a minimum of 2 shows 20 units across, 16 px per unit.
+TEST_P(Headless, AMinimumAspectWidensTheLensOfANarrowerViewOnly) {
+    addSprite(world, square(kRed), {2.0f, 1.0f, 0.0f});
+    camera->minimumAspect = 2.0f;
+    EXPECT_FLOAT_EQ(camera->halfHeight(view()), 5.0f * 2.0f / (320.0f / 180.0f));
+    const Vec2 s = camera->worldToScreen({2, 1, 0}, view());
+    EXPECT_FLOAT_EQ(s.x, 160.0f + 32.0f);
+    EXPECT_FLOAT_EQ(s.y, 90.0f - 16.0f);
+    const Image shot = frame();
+    EXPECT_TRUE(near(art::pixel(shot, 160 + 32, 90 - 16), kRed));
+    EXPECT_TRUE(near(art::pixel(shot, 160 + 32 + 12, 90 - 16), kBackground));
+    const Vec3 back = camera->screenToWorld(s, view());
+    EXPECT_NEAR(back.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(back.y, 1.0f, 1e-4f);
+
+    // A view as wide as the minimum or wider keeps the lens as the half height.
+    camera->minimumAspect = 1.5f;
+    EXPECT_FLOAT_EQ(camera->halfHeight(view()), 5.0f);
+    EXPECT_FLOAT_EQ(camera->halfHeight({100, 200}), 5.0f * 1.5f / 0.5f);
+}
+
+// Fitting frames a world rectangle in a part of the view: a 4x2 rectangle in
+// the left half of the 320x180 view is limited by its width, 40 px per unit.
+TEST_P(Headless, FittingPutsAWorldRectangleInAPartOfTheView) {
+    addSprite(world, square(kGreen), {1.0f, 1.5f, 0.0f});
+    cameraObject->setPosition({7, 7, -10});
+    camera->fit(Rect{-1, 0.5f, 4, 2}, view(), Rect{0, 0, 160, 180});
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 180.0f / 80.0f);
+    EXPECT_FLOAT_EQ(cameraObject->position().z, -10.0f);
+    const Vec2 low = camera->worldToScreen({-1, 0.5f, 0}, view());
+    const Vec2 high = camera->worldToScreen({3, 2.5f, 0}, view());
+    EXPECT_NEAR(low.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(low.y, 130.0f, 1e-3f);
+    EXPECT_NEAR(high.x, 160.0f, 1e-3f);
+    EXPECT_NEAR(high.y, 50.0f, 1e-3f);
+    EXPECT_TRUE(near(art::pixel(frame(), 80, 90), kGreen));
+
+    // A widened lens is taken into account: the rectangle still spans the part.
+    camera->minimumAspect = 4.0f;
+    camera->fit(Rect{-1, 0.5f, 4, 2}, view(), Rect{0, 0, 160, 180});
+    EXPECT_NEAR(camera->worldToScreen({3, 2.5f, 0}, view()).x, 160.0f, 1e-3f);
+
+    // A tall rectangle in the whole view is limited by its height.
+    camera->minimumAspect = 0.0f;
+    camera->fit(Rect{0, 0, 1, 10}, view());
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 5.0f);
+    EXPECT_NEAR(cameraObject->position().x, 0.5f, 1e-5f);
+    EXPECT_NEAR(cameraObject->position().y, 5.0f, 1e-5f);
+}
+
 TEST_P(Headless, ScaleRotationAndFlipFollowTheTransform) {
     // Left half red, right half blue.
     Image img = art::blank(16, 16, kRed);

@@ -10,6 +10,11 @@ namespace engine {
 class Camera : public Component {
 public:
     float orthographicSize = 5.0f;
+    // The narrowest view (width over height) the lens size is meant for: a
+    // narrower view, such as a phone held upright, shows more height so that
+    // the width this aspect would show still fits. 0: the lens size is the
+    // half height whatever the view.
+    float minimumAspect = 0.0f;
     Color background = Color::rgb8(30, 30, 40);
 
     // The first enabled camera of the world, or empty.
@@ -21,6 +26,15 @@ public:
     Vec2 worldToScreen(Vec3 world, Vec2 viewSize) const;
     // World units per screen pixel for that view.
     float unitsPerPixel(Vec2 viewSize) const;
+    // Half the height, in world units, that a view of this size shows.
+    float halfHeight(Vec2 viewSize) const;
+
+    // Sets the lens size and moves the camera in x and y so that the world
+    // rectangle shows as large as it fits, centred, in a part of the view
+    // (view pixels, origin at the lower left); the rest of the view shows
+    // what lies around it. Without a part: the whole view.
+    void fit(const Rect& worldRect, Vec2 viewSize, const Rect& viewPart);
+    void fit(const Rect& worldRect, Vec2 viewSize);
 };
 
 }  // namespace engine
