@@ -12,6 +12,7 @@
 #include "G1PointsControl.h"
 #include "G1SetTargetPosition.h"
 #include "MirrorsArt.h"
+#include "MirrorsLayout.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
@@ -55,13 +56,13 @@ void wall(World& w, const std::string& side, Vec2 centre, Vec2 size) {
     o->addComponent<BoxCollider2D>()->setSize(size);
 }
 
-void label(World& w, ObjectRef canvas, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
-           float fontSize, Color c) {
-    ObjectRef o = w.createObject(name, canvas);
-    o->addComponent<ui::RectLayout>()->set({1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, pos, size);
+void label(World& w, ObjectRef canvas, const std::string& name, const std::string& text,
+           const ui::Placement& at, float fontSize, ui::TextAlign align, Color c) {
+    ObjectRef o = ui::createElement(w, name, canvas, at);
     auto l = o->addComponent<ui::Label>();
     l->text = text;
     l->fontSize = fontSize;
+    l->alignment = align;
     l->color = c;
 }
 
@@ -79,7 +80,6 @@ void buildScene(World& w) {
     ObjectRef cam = w.createObject("Main Camera");
     cam->setPosition({0, 0, -10});
     auto camera = cam->addComponent<Camera>();
-    camera->orthographicSize = 5.8f;
     camera->background = kBackdrop;
 
     ObjectRef board = w.createObject("Board");
@@ -209,17 +209,26 @@ void buildScene(World& w) {
     points->CloneRock = cloneRock;
     points->TargetsPositions = {startTarget, endTarget};
 
-    ObjectRef hud = w.createObject("Hud");
-    hud->addComponent<ui::RectLayout>();
-    auto hudCanvas = hud->addComponent<ui::Canvas>();
-    hudCanvas->referenceResolution = {1280, 720};
-    hudCanvas->sortingOrder = 1;
-    label(w, hud, "Title", "Mirror Beam", {-260, 150}, {440, 60}, 44, kTitle);
+    // The texts sit on a world canvas of their own beside or above the board; the layout
+    // places it and frames both for the view.
+    ObjectRef texts = w.createObject("Texts");
+    texts->setLocalScale({1 / kUnits, 1 / kUnits, 1});
+    auto textsLayout = texts->addComponent<ui::RectLayout>();
+    texts->addComponent<ui::Canvas>()->mode = ui::Canvas::Mode::World;
+    label(w, texts, "Title", "Mirror Beam", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}}, 60,
+          ui::TextAlign::MiddleCenter, kTitle);
     label(
-        w, hud, "Hint",
+        w, texts, "Hint",
         "Guide the beam from the red emitter to the green target.\n\n"
         "Click or tap a cell: the first press places a mirror, the second turns it, the third takes it away.",
-        {-260, -10}, {420, 220}, 22, kHint);
+        {{0, 0}, {1, 1}, {0.5f, 1}, {0, -100}, {0, -100}}, 30, ui::TextAlign::UpperCenter, kHint);
+
+    auto layout = cam->addComponent<MirrorsLayout>();
+    layout->camera = camera;
+    layout->texts = textsLayout;
+    constexpr float kRim = 0.3f;  // the board picture's rim around the grid
+    layout->board = Rect{kGridCentre.x - halfW - kRim, kGridCentre.y - halfH - kRim, 2 * (halfW + kRim),
+                         2 * (halfH + kRim)};
 }
 
 }  // namespace kinesis::mirrors
