@@ -9,6 +9,7 @@
 #include "B1ModelClick.h"
 #include "B1ResetPlayer.h"
 #include "B1SliderRate.h"
+#include "ButtonsLayout.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -114,9 +115,9 @@ void buildScene(World& w) {
     c->matchWidthOrHeight = 0.5f;
 
     // The camera's clear paints the backdrop: a full-screen image would cost a whole extra fill.
-    ObjectRef header = element(w, "Header", canvas, {0.5f, 1}, {0.5f, 1}, {0, -20}, {1000, 90}, {0.5f, 1});
-    label(w, header, "Title", "Copy the pattern", {0, 18}, {1000, 50}, 40, kTitle);
-    label(w, header, "Hint", "A press flips its whole row and column", {0, -26}, {1000, 30}, 22, kHint);
+    ObjectRef header = element(w, "Header", canvas, {0.5f, 1}, {0.5f, 1}, {0, -20}, {540, 90}, {0.5f, 1});
+    label(w, header, "Title", "Copy the pattern", {0, 18}, {540, 50}, 40, kTitle);
+    label(w, header, "Hint", "A press flips its whole row and column", {0, -26}, {540, 30}, 22, kHint);
 
     // The model only shows its pattern until the first round is won: no dimming while it is locked.
     ui::ColorTint modelTint;
@@ -136,13 +137,20 @@ void buildScene(World& w) {
     ObjectRef area = element(w, "Fill Area", bar, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     ObjectRef fill = element(w, "Fill", area, {0, 0}, {0, 1}, {0, 0}, {0, 0});
     image(fill, kFill, 11);
-    label(w, bar, "ProgressLabel", "Progress", {-370, 0}, {120, 30}, 20, kHint);
+    auto progressLabel = label(w, bar, "ProgressLabel", "Progress", {-370, 0}, {120, 30}, 20, kHint);
     auto slider = bar->addComponent<ui::Slider>();
     slider->fillRect = fill->getComponent<ui::RectLayout>();
     slider->interactable = false;  // it shows progress; the player does not drag it
     slider->colors.disabled = Color::white();
     auto rate = bar->addComponent<B1SliderRate>();
     rate->rate = kRate;
+
+    auto layout = canvas->addComponent<ButtonsLayout>();
+    layout->canvas = c;
+    layout->model = model.object->getComponent<ui::RectLayout>();
+    layout->player = player.object->getComponent<ui::RectLayout>();
+    layout->progress = bar->getComponent<ui::RectLayout>();
+    layout->progressLabel = progressLabel->gameObject().getComponent<ui::RectLayout>();
 
     ObjectRef mode = w.createObject("GameMode");
     auto modelClick = mode->addComponent<B1ModelClick>();
