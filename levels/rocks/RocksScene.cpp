@@ -14,6 +14,7 @@
 #include "RockData.h"
 #include "RockType.h"
 #include "RocksArt.h"
+#include "RocksLayout.h"
 #include "Score.h"
 #include "TimeControl.h"
 #include "engine/physics/Colliders.h"
@@ -89,9 +90,8 @@ Ref<ui::Label> label(World& w, ObjectRef parent, const std::string& name, const 
     return l;
 }
 
-Ref<ui::Button> button(World& w, ObjectRef parent, const std::string& name, const std::string& text,
-                       Vec2 pos) {
-    ObjectRef o = ui::createElement(w, name, parent, {1, 0.5f}, pos, {200, 64});
+Ref<ui::Button> button(World& w, ObjectRef parent, const std::string& name, const std::string& text) {
+    ObjectRef o = ui::createElement(w, name, parent, {0.5f, 0.5f}, {0, 0}, {200, 64});
     auto img = o->addComponent<ui::Image>();
     img->color = kButton;
     img->cornerRadius = 16;
@@ -100,9 +100,9 @@ Ref<ui::Button> button(World& w, ObjectRef parent, const std::string& name, cons
     return b;
 }
 
-void padButton(World& w, ObjectRef parent, const std::string& name, Vec2 anchor, Vec2 pos, float size,
-               Ref<OnScreenPad> pad, OnScreenPad::Part part, SpritePtr icon, const std::string& text) {
-    ObjectRef o = ui::createElement(w, name, parent, anchor, pos, {size, size});
+ObjectRef padButton(World& w, ObjectRef parent, const std::string& name, float size, Ref<OnScreenPad> pad,
+                    OnScreenPad::Part part, SpritePtr icon, const std::string& text) {
+    ObjectRef o = ui::createElement(w, name, parent, {0.5f, 0.5f}, {0, 0}, {size, size});
     auto img = o->addComponent<ui::Image>();
     img->color = kPadButton;
     img->shape = ui::Image::Shape::Ellipse;
@@ -119,6 +119,13 @@ void padButton(World& w, ObjectRef parent, const std::string& name, Vec2 anchor,
     } else {
         label(w, o, name + "Text", text, {0.5f, 0.5f}, {0, 0}, {size, size}, 26, Color{1, 1, 1, 0.85f});
     }
+    return o;
+}
+
+ObjectRef cover(World& w, ObjectRef canvas, const std::string& name) {
+    ObjectRef o = ui::createElement(w, name, canvas, {0, 0}, {0, 0}, {0, 0});
+    o->addComponent<ui::Image>()->color = kPanel;
+    return o;
 }
 
 }  // namespace
@@ -152,25 +159,37 @@ void buildScene(World& w) {
     c->referenceResolution = {1280, 720};
     c->matchWidthOrHeight = 0.5f;
 
-    ObjectRef left = ui::createElement(w, "LeftPanel", canvas, {0, 0.5f}, {130, 0}, {260, 720});
-    left->addComponent<ui::Image>()->color = kPanel;
-    ObjectRef right = ui::createElement(w, "RightPanel", canvas, {1, 0.5f}, {-130, 0}, {260, 720});
-    right->addComponent<ui::Image>()->color = kPanel;
+    // The controls stand in columns beside the field or in bands above and below it, as the
+    // view's shape suits; the covers hide the world outside the field.
+    auto layout = canvas->addComponent<RocksLayout>();
+    layout->camera = camera;
+    layout->canvas = c;
+    layout->field = Rect{-kWallX - 0.2f, kLossTop - 0.3f, 2 * kWallX + 0.4f,
+                         GenerateRock::kSpawnY - 0.2f - (kLossTop - 0.3f)};
+    for (const char* name : {"LeftPanel", "RightPanel", "TopPanel", "BottomPanel"})
+        layout->covers.push_back(cover(w, canvas, name)->getComponent<ui::RectLayout>());
+    auto place = [&](ObjectRef o, RocksLayout::Place wide, RocksLayout::Place tall) {
+        layout->slots.push_back({o->getComponent<ui::RectLayout>(), wide, tall});
+    };
 
-    label(w, left, "Title", "Rock Jump", {0.5f, 1}, {0, -50}, {220, 50}, 36, kTitle);
-    auto scoreLabel = label(w, left, "ScoreLabel", "Score  0", {0.5f, 1}, {0, -130}, {220, 44}, 30, kValue);
+    auto title = label(w, canvas, "Title", "Rock Jump", {0.5f, 0.5f}, {0, 0}, {220, 50}, 36, kTitle);
+    place(title->object(), {{0, 1}, {130, -50}}, {{0, 1}, {130, -45}});
+    auto scoreLabel = label(w, canvas, "ScoreLabel", "Score  0", {0.5f, 0.5f}, {0, 0}, {220, 44}, 30, kValue);
+    place(scoreLabel->object(), {{0, 1}, {130, -130}}, {{0, 1}, {130, -110}});
     auto score = scoreLabel->gameObject().addComponent<Score>();
     score->_addScore = kAddScore;
     score->Fulltime = kScorePeriod;
-    auto jumpLabel = label(w, left, "JumpLabel", "Jump 0/" + std::to_string(kMaxJumpTimes), {0.5f, 1},
-                           {0, -180}, {220, 44}, 30, kValue);
+    auto jumpLabel = label(w, canvas, "JumpLabel", "Jump 0/" + std::to_string(kMaxJumpTimes), {0.5f, 0.5f},
+                           {0, 0}, {220, 44}, 30, kValue);
+    place(jumpLabel->object(), {{0, 1}, {130, -180}}, {{0, 1}, {130, -160}});
     auto jumpTime = jumpLabel->gameObject().addComponent<JumpTime>();
     jumpTime->MaxJumpTimes = kMaxJumpTimes;
-    label(
-        w, left, "Hint",
+    auto hint = label(
+        w, canvas, "Hint",
         "Hop from rock to rock.\nA touch gives back your jumps.\nReach 50 points;\nkeep out of the lava.\n\n"
         "A D or arrows: move\nSpace or pad A: jump",
-        {0.5f, 1}, {0, -330}, {210, 220}, 18, kHint);
+        {0.5f, 0.5f}, {0, 0}, {210, 220}, 18, kHint);
+    place(hint->object(), {{0, 1}, {130, -330}}, {{0.5f, 0}, {33, 125}});
 
     // The rock field.
     ObjectRef speedObject = w.createObject("GravityControl");
@@ -229,27 +248,33 @@ void buildScene(World& w) {
     // Controls: start the spawning, freeze and unfreeze.
     ObjectRef timeObject = w.createObject("TimeControl");
     auto timeControl = timeObject->addComponent<TimeControl>();
-    auto start = button(w, right, "StartButton", "Start", {-115, 180});
+    auto start = button(w, canvas, "StartButton", "Start");
+    place(start->object(), {{1, 1}, {-130, -180}}, {{1, 1}, {-120, -50}});
     // The start control is one-shot: a second routine would double the spawn rate.
     start->onClick.add([generator, start] {
         if (auto* g = generator.get()) g->StratIEnumerator();
         if (auto* b = start.get()) b->interactable = false;
     });
-    button(w, right, "FreezeButton", "Freeze", {-115, 90})
-        ->onClick.add(timeControl, &TimeControl::FrozenTime);
-    button(w, right, "UnfreezeButton", "Unfreeze", {-115, 0})
-        ->onClick.add(timeControl, &TimeControl::UnfrozenTime);
-    label(w, right, "ControlsHint", "Press Start to\nlet rocks fall in", {0.5f, 0.5f}, {0, 270}, {210, 60},
-          18, kHint);
+    auto freeze = button(w, canvas, "FreezeButton", "Freeze");
+    freeze->onClick.add(timeControl, &TimeControl::FrozenTime);
+    place(freeze->object(), {{1, 1}, {-130, -270}}, {{1, 1}, {-120, -125}});
+    auto unfreeze = button(w, canvas, "UnfreezeButton", "Unfreeze");
+    unfreeze->onClick.add(timeControl, &TimeControl::UnfrozenTime);
+    place(unfreeze->object(), {{1, 1}, {-130, -360}}, {{1, 1}, {-120, -200}});
+    auto controlsHint = label(w, canvas, "ControlsHint", "Press Start to\nlet rocks fall in", {0.5f, 0.5f},
+                              {0, 0}, {210, 60}, 18, kHint);
+    place(controlsHint->object(), {{1, 1}, {-130, -90}}, {{0.5f, 1}, {0, -60}});
 
     // The touch pad in the lower corners.
     ObjectRef padObject = w.createObject("OnScreenPad");
     auto pad = padObject->addComponent<OnScreenPad>();
-    padButton(w, left, "PadLeft", {0.5f, 0}, {-52, 80}, 96, pad, OnScreenPad::Part::Left,
-              art::arrowSprite(64, true), {});
-    padButton(w, left, "PadRight", {0.5f, 0}, {52, 80}, 96, pad, OnScreenPad::Part::Right,
-              art::arrowSprite(64, false), {});
-    padButton(w, right, "PadJump", {0.5f, 0}, {0, 90}, 120, pad, OnScreenPad::Part::Jump, nullptr, "Jump");
+    place(padButton(w, canvas, "PadLeft", 96, pad, OnScreenPad::Part::Left, art::arrowSprite(64, true), {}),
+          {{0, 0}, {78, 80}}, {{0, 0}, {66, 110}});
+    place(
+        padButton(w, canvas, "PadRight", 96, pad, OnScreenPad::Part::Right, art::arrowSprite(64, false), {}),
+        {{0, 0}, {182, 80}}, {{0, 0}, {164, 110}});
+    place(padButton(w, canvas, "PadJump", 120, pad, OnScreenPad::Part::Jump, nullptr, "Jump"),
+          {{1, 0}, {-130, 90}}, {{1, 0}, {-86, 110}});
 }
 
 }  // namespace kinesis::rocks
