@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -140,6 +142,48 @@ void BM_Frame100SpritesAndLabelsRasterisedEachFrame(benchmark::State& state) {
     for (auto _ : state) s.world.frame(kDt);
 }
 BENCHMARK(BM_Frame100SpritesAndLabelsRasterisedEachFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Sprites per frame by count and kind, about 70 pixels across each, spread
+// over the view: 0 opaque squares, 1 soft-edged discs, 2 squares at half
+// opacity. BM_EmptyFrame and BM_PlainFill are the baselines in the same run.
+void BM_SpritesPerFrame(benchmark::State& state) {
+    Stage s;
+    const int count = static_cast<int>(state.range(0));
+    const int kind = static_cast<int>(state.range(1));
+    s.name = "sprites-" + std::to_string(count) + "-" + std::to_string(kind);
+    const SpritePtr sprite = kind == 1 ? art::circleSprite(96, Color::rgb8(250, 200, 60))
+                                       : art::roundedRectSprite(96, 96, 0, Color::rgb8(70, 80, 110));
+    for (int i = 0; i < count; ++i) {
+        ObjectRef o = s.world.createObject("sprite");
+        // A fixed scatter (golden-ratio steps) over the 17.8 x 10 unit view.
+        const float fx = std::fmod(static_cast<float>(i) * 0.618034f, 1.0f);
+        const float fy = std::fmod(static_cast<float>(i) * 0.381966f + 0.1f, 1.0f);
+        o->setPosition({-8.4f + fx * 16.8f, -4.5f + fy * 9.0f, 0});
+        auto r = o->addComponent<SpriteRenderer>();
+        r->sprite = sprite;
+        if (kind == 2) r->color = Color::white().withAlpha(0.5f);
+    }
+    s.world.frame(kDt);
+    for (auto _ : state) s.world.frame(kDt);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_SpritesPerFrame)
+    ->ArgsProduct({{10, 100, 1000}, {0, 1, 2}})
+    ->ArgNames({"sprites", "kind"})
+    ->Unit(benchmark::kMicrosecond);
+
+// Writing every pixel of the 1280x720 frame once: the floor for a frame.
+void BM_PlainFill(benchmark::State& state) {
+    std::vector<std::uint32_t> frame(1280u * 720u);
+    std::uint32_t colour = 0xFF203040u;
+    for (auto _ : state) {
+        std::fill(frame.begin(), frame.end(), colour);
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+        colour ^= 1u;
+    }
+}
+BENCHMARK(BM_PlainFill)->Unit(benchmark::kMicrosecond);
 
 // A busier world: sprites, a particle effect and a beam-like line.
 void BM_FrameSpritesParticlesLine(benchmark::State& state) {

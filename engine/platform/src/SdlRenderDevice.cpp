@@ -220,13 +220,15 @@ void SdlRenderDevice::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>
 struct Upright {
     float x0, y0, x1, y1;  // screen
     Color color;
-    Vec2 uvMin, uvMax;  // texture coordinates covered
-    int flip = 0;       // SDL_FLIP_* bits
+    Vec2 uvMin, uvMax;              // texture coordinates covered
+    int flip = 0;                   // SDL_FLIP_* bits
+    Vec2 uvTopLeft, uvBottomRight;  // as given (beyond 0..1 on a repeating texture)
 };
 
 namespace {
 
-std::optional<Upright> uprightQuad(const Vertex* v, bool textured) {
+// With anyUv (a repeating texture) the texture coordinates may run beyond 0..1.
+std::optional<Upright> uprightQuad(const Vertex* v, bool textured, bool anyUv = false) {
     constexpr float kEps = 1e-3f;
     auto same = [](float a, float b) { return std::fabs(a - b) <= kEps; };
     auto samePoint = [&](Vec2 a, Vec2 b) { return same(a.x, b.x) && same(a.y, b.y); };
@@ -238,12 +240,15 @@ std::optional<Upright> uprightQuad(const Vertex* v, bool textured) {
     const Vec2 tl = v[0].position, tr = v[1].position, br = v[2].position, bl = v[5].position;
     if (!same(tl.y, tr.y) || !same(tr.x, br.x) || !same(br.y, bl.y) || !same(bl.x, tl.x)) return std::nullopt;
     if (!(tr.x > tl.x) || !(bl.y > tl.y)) return std::nullopt;
-    Upright q{tl.x, tl.y, tr.x, bl.y, v[0].color, {}, {}, 0};
+    Upright q{tl.x, tl.y, tr.x, bl.y, v[0].color, {}, {}, 0, {}, {}};
     if (!textured) return q;
     if (!samePoint(v[3].uv, v[0].uv) || !samePoint(v[4].uv, v[2].uv)) return std::nullopt;
     const Vec2 ta = v[0].uv, tb = v[1].uv, tc = v[2].uv, td = v[5].uv;
     if (!same(ta.y, tb.y) || !same(tb.x, tc.x) || !same(tc.y, td.y) || !same(td.x, ta.x)) return std::nullopt;
     if (same(ta.x, tb.x) || same(ta.y, td.y)) return std::nullopt;
+    q.uvTopLeft = ta;
+    q.uvBottomRight = tc;
+    if (anyUv) return q;
     for (const Vec2 uv : {ta, tc}) {
         if (uv.x < -kEps || uv.x > 1 + kEps || uv.y < -kEps || uv.y > 1 + kEps) return std::nullopt;
     }
@@ -265,6 +270,18 @@ SDL_Rect sourceRect(const Upright& q, int width, int height) {
 SDL_Rect pixelRect(const Upright& q) {
     const int x0 = static_cast<int>(std::lround(q.x0)), y0 = static_cast<int>(std::lround(q.y0));
     return {x0, y0, static_cast<int>(std::lround(q.x1)) - x0, static_cast<int>(std::lround(q.y1)) - y0};
+}
+
+// The pixels whose centres an upright quad covers (the triangles' rule).
+SDL_Rect coveredPixels(const Upright& q) {
+    const int x0 = static_cast<int>(std::ceil(q.x0 - 0.5f)), y0 = static_cast<int>(std::ceil(q.y0 - 0.5f));
+    return {x0, y0, static_cast<int>(std::ceil(q.x1 - 0.5f)) - x0,
+            static_cast<int>(std::ceil(q.y1 - 0.5f)) - y0};
+}
+
+std::uint32_t argbOf(Color c) {
+    return static_cast<std::uint32_t>(byte(c.a)) << 24 | static_cast<std::uint32_t>(byte(c.r)) << 16 |
+           static_cast<std::uint32_t>(byte(c.g)) << 8 | byte(c.b);
 }
 
 bool white(Color c) {
@@ -378,37 +395,69 @@ void SdlRenderDevice::drawDirect(std::uint32_t id, const Texture* texture, const
     if (texture != nullptr && src == nullptr) return;
     int i = 0;
     while (i < count) {
-        if (i + 6 <= count && (texture == nullptr || !texture->repeat)) {
-            if (const auto q = uprightQuad(v + i, texture != nullptr)) {
+        if (i + 6 <= count) {
+            const bool repeat = texture != nullptr && texture->repeat;
+            if (const auto q = uprightQuad(v + i, texture != nullptr, repeat)) {
+                const SDL_Rect at = pixelRect(*q);
                 if (texture == nullptr) {
+                    settleClear(byte(q->color.a) == 255 ? &at : nullptr);
                     fillRect(t, q->x0, q->y0, q->x1, q->y1, q->color);
                     i += 6;
                     continue;
                 }
                 const SDL_Rect s = sourceRect(*q, texture->width, texture->height);
-                const SDL_Rect at = pixelRect(*q);
-                if (s.w > 0 && s.h > 0 && at.w > 0 && at.h > 0) {
+                if (!repeat && s.w > 0 && s.h > 0 && at.w > 0 && at.h > 0) {
                     const bool whole =
                         s.x == 0 && s.y == 0 && s.w == texture->width && s.h == texture->height;
                     if (whole && q->flip == 0 && at.w == s.w && at.h == s.h && white(q->color)) {
+                        settleClear(texture->opaque ? &at : nullptr);
                         blit(t, texture->pixels.data(), s.w, s.h, at.x, at.y, texture->opaque);
                         i += 6;
                         continue;
                     }
                     if (const Fitted* fit = fittedCopy(id, *texture, s, at.w, at.h, q->flip, q->color)) {
+                        settleClear(fit->opaque ? &at : nullptr);
                         blit(t, fit->cpu.data(), at.w, at.h, at.x, at.y, fit->opaque);
                         i += 6;
                         continue;
                     }
-                } else if (at.w <= 0 || at.h <= 0) {
+                } else if (!repeat && (at.w <= 0 || at.h <= 0)) {
                     i += 6;  // thinner than a pixel: nothing shows
                     continue;
                 }
+                // Repeating, under a texel, or too big for a fitted copy: sampled as the triangles would be.
+                const std::uint32_t tint = argbOf(q->color);
+                const bool opaque = texture->opaque && tint >> 24 == 255;
+                const SDL_Rect covered = coveredPixels(*q);
+                settleClear(opaque ? &covered : nullptr);
+                drawUprightTexture(t, source, q->x0, q->y0, q->x1, q->y1, q->uvTopLeft, q->uvBottomRight,
+                                   tint, texture->opaque, rowScratch_);
+                i += 6;
+                continue;
             }
         }
+        settleClear(nullptr);
         sdl::drawTriangles(t, src, v + i, 3);
         i += 3;
     }
+}
+
+// The frame's clear waits for the first drawing: when that covers the whole
+// view with opaque pixels (a backdrop), clearing first would only be overdrawn.
+void SdlRenderDevice::settleClear(const SDL_Rect* opaqueCover) {
+    if (!pendingClear_) return;
+    const PixelTarget t = target();
+    const bool unclipped = t.clipX0 == 0 && t.clipY0 == 0 && t.clipX1 == t.width && t.clipY1 == t.height;
+    const bool covered = opaqueCover != nullptr && unclipped && opaqueCover->x <= 0 && opaqueCover->y <= 0 &&
+                         opaqueCover->x + opaqueCover->w >= t.width &&
+                         opaqueCover->y + opaqueCover->h >= t.height;
+    if (!covered) {
+        for (int y = 0; y < t.height; ++y) {
+            std::uint32_t* row = t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride;
+            std::fill(row, row + t.width, *pendingClear_);
+        }
+    }
+    pendingClear_.reset();
 }
 
 std::size_t SdlRenderDevice::FitKeyHash::operator()(const FitKey& k) const {
@@ -436,33 +485,45 @@ const SdlRenderDevice::Fitted* SdlRenderDevice::fittedCopy(std::uint32_t id, con
         it->second.lastFrame = frame_;
         return &it->second;
     }
-    SDL_Surface* from =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(t.pixels.data()), t.width, t.height, 32,
-                                           t.width * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
-    Fitted made;
-    bool ok = false;
-    if (from != nullptr && to != nullptr) {
-        SDL_Rect area = src;
-        ok = SDL_SoftStretchLinear(from, &area, to, nullptr) == 0 ||
-             SDL_SoftStretch(from, &area, to, nullptr) == 0;
+    // At its own size the source is used as it stands; otherwise it is scaled first.
+    const bool unscaled = src.w == dw && src.h == dh;
+    SDL_Surface* from = nullptr;
+    SDL_Surface* to = nullptr;
+    bool ok = unscaled;
+    if (!unscaled) {
+        from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(t.pixels.data()), t.width,
+                                                  t.height, 32, t.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        to = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (from != nullptr && to != nullptr) {
+            SDL_Rect area = src;
+            ok = SDL_SoftStretchLinear(from, &area, to, nullptr) == 0 ||
+                 SDL_SoftStretch(from, &area, to, nullptr) == 0;
+        }
     }
+    Fitted made;
     if (ok) {
+        const std::uint32_t tintArgb = static_cast<std::uint32_t>(c.a) << 24 |
+                                       static_cast<std::uint32_t>(c.r) << 16 |
+                                       static_cast<std::uint32_t>(c.g) << 8 | c.b;
+        const bool plain = tintArgb == 0xFFFFFFFFu;
         made.cpu.resize(static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh));
+        bool opaque = true;
         for (int y = 0; y < dh; ++y) {
             const int fromRow = (flip & SDL_FLIP_VERTICAL) != 0 ? dh - 1 - y : y;
-            const auto* in =
-                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(to->pixels) +
-                                                       static_cast<std::ptrdiff_t>(fromRow) * to->pitch);
+            const std::uint32_t* in =
+                unscaled ? t.pixels.data() + static_cast<std::ptrdiff_t>(src.y + fromRow) * t.width + src.x
+                         : reinterpret_cast<const std::uint32_t*>(
+                               static_cast<const std::uint8_t*>(to->pixels) +
+                               static_cast<std::ptrdiff_t>(fromRow) * to->pitch);
             std::uint32_t* out = made.cpu.data() + static_cast<std::ptrdiff_t>(y) * dw;
             for (int x = 0; x < dw; ++x) {
                 const std::uint32_t p = in[(flip & SDL_FLIP_HORIZONTAL) != 0 ? dw - 1 - x : x];
-                const std::uint32_t a = (p >> 24) * c.a / 255, r = ((p >> 16) & 255) * c.r / 255;
-                const std::uint32_t g = ((p >> 8) & 255) * c.g / 255, b = (p & 255) * c.b / 255;
-                out[x] = a << 24 | r << 16 | g << 8 | b;
+                out[x] = plain ? p : tintPixel(p, tintArgb);
+                opaque = opaque && out[x] >> 24 == 255;
             }
         }
-        made.opaque = t.opaque && c.a == 255;
+        // Judged by the copy's own pixels: the opaque middle of a soft-edged texture copies too.
+        made.opaque = opaque;
         if (!direct_) {
             // The window's software renderer blits textures, not memory.
             made.texture =
@@ -668,8 +729,8 @@ void SdlRenderDevice::beginFrame(Color clear) {
     clip_ = {};
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (direct_) {
-        fillRect(target(), 0.0f, 0.0f, static_cast<float>(surface_->w), static_cast<float>(surface_->h),
-                 clear.withAlpha(1.0f));
+        pendingClear_ = 0xFF000000u | static_cast<std::uint32_t>(byte(clear.r)) << 16 |
+                        static_cast<std::uint32_t>(byte(clear.g)) << 8 | byte(clear.b);
         return;
     }
     SDL_SetRenderDrawColor(renderer_, byte(clear.r), byte(clear.g), byte(clear.b), 255);
@@ -677,6 +738,7 @@ void SdlRenderDevice::beginFrame(Color clear) {
 }
 
 void SdlRenderDevice::endFrame() {
+    settleClear(nullptr);
     SDL_RenderPresent(renderer_);
     ++frame_;
     trimFitted();
@@ -691,6 +753,7 @@ std::optional<Image> SdlRenderDevice::readPixels() {
     image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_ = {};
+    settleClear(nullptr);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
                              image.width * 4) != 0) {
         log::warning(std::string("the frame could not be read back: ") + SDL_GetError());

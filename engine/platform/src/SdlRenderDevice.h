@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -92,6 +93,8 @@ private:
     void drawRepeating(const Texture& t, const Vertex* vertices, int count);
     bool drawUprightSdl(std::uint32_t id, const Texture* texture, const Upright& quad);
     void drawDirect(std::uint32_t id, const Texture* texture, const Vertex* vertices, int count);
+    // Clears the view if the frame's clear is still owed, unless this drawing covers it opaquely.
+    void settleClear(const SDL_Rect* opaqueCover);
     PixelTarget target() const;
     const Fitted* fittedCopy(std::uint32_t id, const Texture& t, const SDL_Rect& src, int dw, int dh,
                              int flip, Color tint);
@@ -111,6 +114,7 @@ private:
     std::unordered_map<std::uint32_t, Texture> textures_;
     std::uint32_t nextTexture_ = 1;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<std::uint32_t> rowScratch_;
     bool warnedDraw_ = false;
     bool softwareTarget_ = false;
     bool direct_ = false;
@@ -120,6 +124,7 @@ private:
     std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
     std::size_t fittedPixels_ = 0;
     std::uint64_t frame_ = 0;
+    std::optional<std::uint32_t> pendingClear_;  // ARGB, owed since beginFrame (direct drawing)
 };
 
 }  // namespace engine::sdl

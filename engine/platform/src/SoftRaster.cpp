@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::sdl {
 
@@ -9,26 +15,6 @@ namespace {
 
 std::uint32_t channel(float v) {
     return static_cast<std::uint32_t>(clamp01(v) * 255.0f + 0.5f);
-}
-
-// a * b / 255, rounded, for bytes.
-inline std::uint32_t mul255(std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-// Source-over of an ARGB colour with alpha a (0..255) onto a pixel.
-inline void blend(std::uint32_t& dst, std::uint32_t src, std::uint32_t a) {
-    if (a == 0) return;
-    if (a == 255) {
-        dst = src | 0xFF000000u;
-        return;
-    }
-    const std::uint32_t d = dst, k = 255 - a;
-    const std::uint32_t rb = ((src & 0xFF00FFu) * a + (d & 0xFF00FFu) * k + 0x800080u) >> 8 & 0xFF00FFu;
-    const std::uint32_t g = ((src & 0x00FF00u) * a + (d & 0x00FF00u) * k + 0x008000u) >> 8 & 0x00FF00u;
-    const std::uint32_t outA = a + mul255(d >> 24, k);
-    dst = outA << 24 | rb | g;
 }
 
 // Whether an edge is a top or a left edge of a triangle wound the way the
@@ -50,22 +36,132 @@ int wrapIndex(int i, int n) {
 
 }  // namespace
 
+#if defined(__SSE2__)
+
+namespace {
+
+// Four pixels' channels as two registers of eight 16-bit lanes.
+inline __m128i lowHalf(__m128i v) {
+    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
+}
+inline __m128i highHalf(__m128i v) {
+    return _mm_unpackhi_epi8(v, _mm_setzero_si128());
+}
+
+// (x + 128) / 255 rounded the way blendPixel rounds, in 16-bit lanes; x <= 255 * 255.
+inline __m128i div255(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Each pixel's alpha in all four of its lanes.
+inline __m128i spreadAlpha(__m128i half) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(half, 0xFF), 0xFF);
+}
+
+}  // namespace
+
+void blendSpan(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i c255 = _mm_set1_epi16(255);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i sa = _mm_and_si128(s, alphaBits);
+        // Sprites are mostly fully opaque or fully clear: those groups need no arithmetic.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBits)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, _mm_setzero_si128())) == 0xFFFF) continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i s1 = _mm_or_si128(s, alphaBits);
+        const __m128i aLo = spreadAlpha(lowHalf(s)), aHi = spreadAlpha(highHalf(s));
+        const __m128i lo = div255(_mm_add_epi16(_mm_mullo_epi16(lowHalf(s1), aLo),
+                                                _mm_mullo_epi16(lowHalf(d), _mm_sub_epi16(c255, aLo))));
+        const __m128i hi = div255(_mm_add_epi16(_mm_mullo_epi16(highHalf(s1), aHi),
+                                                _mm_mullo_epi16(highHalf(d), _mm_sub_epi16(c255, aHi))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i) {
+        const std::uint32_t a = src[i] >> 24;
+        if (a == 255) {
+            dst[i] = src[i];
+        } else if (a != 0) {
+            dst[i] = blendPixel(dst[i], src[i]);
+        }
+    }
+}
+
+void fillSpan(std::uint32_t* dst, int n, std::uint32_t argb) {
+    const std::uint32_t a = argb >> 24;
+    if (a == 255) {
+        std::fill(dst, dst + n, argb);
+        return;
+    }
+    if (a == 0) return;
+    // The source's share, s * a, is the same for every pixel.
+    const __m128i share = _mm_mullo_epi16(lowHalf(_mm_set1_epi32(static_cast<int>(argb | 0xFF000000u))),
+                                          _mm_set1_epi16(static_cast<short>(a)));
+    const __m128i k = _mm_set1_epi16(static_cast<short>(255 - a));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = div255(_mm_add_epi16(share, _mm_mullo_epi16(lowHalf(d), k)));
+        const __m128i hi = div255(_mm_add_epi16(share, _mm_mullo_epi16(highHalf(d), k)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i) dst[i] = blendPixel(dst[i], argb);
+}
+
+#else
+
+// Without SSE2: byte loops in the same arithmetic, which compilers vectorise
+// for the target's own vector unit.
+void blendSpan(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t a = src[i] >> 24;
+        if (a == 255) {
+            dst[i] = src[i];
+        } else if (a != 0) {
+            dst[i] = blendPixel(dst[i], src[i]);
+        }
+    }
+}
+
+void fillSpan(std::uint32_t* dst, int n, std::uint32_t argb) {
+    const std::uint32_t a = argb >> 24;
+    if (a == 255) {
+        std::fill(dst, dst + n, argb);
+        return;
+    }
+    if (a == 0) return;
+    // The source's share, s * a (+ rounding), per byte in memory order.
+    const std::uint32_t full = argb | 0xFF000000u;
+    std::uint8_t bytesOf[4];
+    std::memcpy(bytesOf, &full, 4);
+    std::uint16_t share[4];
+    for (int c = 0; c < 4; ++c) share[c] = static_cast<std::uint16_t>(bytesOf[c] * a + 128u);
+    const std::uint32_t k = 255 - a;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(dst);
+    for (int i = 0; i < n * 4; ++i) {
+        const std::uint32_t x = share[i & 3] + bytes[i] * k;
+        bytes[i] = static_cast<std::uint8_t>((x + (x >> 8)) >> 8);
+    }
+}
+
+#endif
+
 void fillRect(const PixelTarget& t, float fx0, float fy0, float fx1, float fy1, Color c) {
     const int x0 = std::max(t.clipX0, static_cast<int>(std::lround(fx0)));
     const int y0 = std::max(t.clipY0, static_cast<int>(std::lround(fy0)));
     const int x1 = std::min(t.clipX1, static_cast<int>(std::lround(fx1)));
     const int y1 = std::min(t.clipY1, static_cast<int>(std::lround(fy1)));
     if (x0 >= x1 || y0 >= y1) return;
-    const std::uint32_t a = channel(c.a);
-    const std::uint32_t rgb = channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
-    for (int y = y0; y < y1; ++y) {
-        std::uint32_t* row = t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride;
-        if (a == 255) {
-            std::fill(row + x0, row + x1, rgb | 0xFF000000u);
-        } else {
-            for (int x = x0; x < x1; ++x) blend(row[x], rgb, a);
-        }
-    }
+    const std::uint32_t argb = channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+    if (argb >> 24 == 0) return;
+    for (int y = y0; y < y1; ++y)
+        fillSpan(t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride + x0, x1 - x0, argb);
 }
 
 void blit(const PixelTarget& t, const std::uint32_t* px, int w, int h, int x, int y, bool opaque) {
@@ -78,8 +174,77 @@ void blit(const PixelTarget& t, const std::uint32_t* px, int w, int h, int x, in
         if (opaque) {
             std::copy(in, in + (x1 - x0), out);
         } else {
-            for (int i = 0; i < x1 - x0; ++i) blend(out[i], in[i] & 0xFFFFFFu, in[i] >> 24);
+            blendSpan(out, in, x1 - x0);
         }
+    }
+}
+
+namespace {
+
+// Texel positions along a row or column in 32.32 fixed point, stepped per
+// pixel; repeating ones kept within one copy of the texture.
+struct TexelStep {
+    std::int64_t at = 0, step = 0, span = 0;
+    bool repeat = false;
+    int size = 1;
+
+    TexelStep(double start, double perPixel, int texels, bool wrap) : repeat(wrap), size(texels) {
+        constexpr double kOne = 4294967296.0;
+        at = static_cast<std::int64_t>(std::floor(start * kOne));
+        step = static_cast<std::int64_t>(std::floor(perPixel * kOne));
+        span = static_cast<std::int64_t>(texels) << 32;
+        if (repeat) {
+            at %= span;
+            if (at < 0) at += span;
+            step %= span;
+            if (step < 0) step += span;
+        }
+    }
+    int next() {
+        const int i = static_cast<int>(at >> 32);
+        at += step;
+        if (repeat) {
+            if (at >= span) at -= span;
+            return i;
+        }
+        return std::clamp(i, 0, size - 1);
+    }
+};
+
+}  // namespace
+
+void drawUprightTexture(const PixelTarget& t, const PixelSource& src, float x0, float y0, float x1, float y1,
+                        Vec2 uv0, Vec2 uv1, std::uint32_t tint, bool opaque,
+                        std::vector<std::uint32_t>& scratch) {
+    if (src.pixels == nullptr || src.width <= 0 || src.height <= 0 || !(x1 > x0) || !(y1 > y0)) return;
+    // Pixels whose centres lie inside, left and top edges included (the triangles' rule).
+    const int xs = std::max(t.clipX0, static_cast<int>(std::ceil(x0 - 0.5f)));
+    const int xe = std::min(t.clipX1, static_cast<int>(std::ceil(x1 - 0.5f)));
+    const int ys = std::max(t.clipY0, static_cast<int>(std::ceil(y0 - 0.5f)));
+    const int ye = std::min(t.clipY1, static_cast<int>(std::ceil(y1 - 0.5f)));
+    if (xs >= xe || ys >= ye || tint >> 24 == 0) return;
+    const int n = xe - xs;
+    const double du = (static_cast<double>(uv1.x) - uv0.x) / (static_cast<double>(x1) - x0) * src.width;
+    const double dv = (static_cast<double>(uv1.y) - uv0.y) / (static_cast<double>(y1) - y0) * src.height;
+    const double u = static_cast<double>(uv0.x) * src.width + (xs + 0.5 - x0) * du;
+    const double v = static_cast<double>(uv0.y) * src.height + (ys + 0.5 - y0) * dv;
+    // The texel columns are the same on every row.
+    std::vector<int> columns(static_cast<std::size_t>(n));
+    TexelStep across(u, du, src.width, src.repeat);
+    for (int& c : columns) c = across.next();
+    scratch.resize(static_cast<std::size_t>(n));
+    const bool plain = tint == 0xFFFFFFFFu;
+    const bool copy = opaque && tint >> 24 == 255;
+    TexelStep down(v, dv, src.height, src.repeat);
+    for (int y = ys; y < ye; ++y) {
+        const std::uint32_t* in = src.pixels + static_cast<std::ptrdiff_t>(down.next()) * src.width;
+        std::uint32_t* out = t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride + xs;
+        std::uint32_t* row = copy ? out : scratch.data();
+        for (int i = 0; i < n; ++i) row[i] = in[columns[static_cast<std::size_t>(i)]];
+        if (!plain) {
+            for (int i = 0; i < n; ++i) row[i] = tintPixel(row[i], tint);
+        }
+        if (!copy) blendSpan(out, row, n);
     }
 }
 
@@ -175,15 +340,14 @@ void drawTriangles(const PixelTarget& t, const PixelSource* src, const Vertex* v
                     const std::uint32_t texel =
                         src->pixels[static_cast<std::ptrdiff_t>(ty) * src->width + tx];
                     if (plainTint) {
-                        blend(row[x], texel & 0xFFFFFFu, texel >> 24);
+                        if (texel >> 24 != 0) row[x] = blendPixel(row[x], texel);
                         continue;
                     }
-                    sa = mul255(sa, texel >> 24);
-                    sr = mul255(sr, texel >> 16 & 255);
-                    sg = mul255(sg, texel >> 8 & 255);
-                    sb = mul255(sb, texel & 255);
+                    const std::uint32_t px = tintPixel(texel, sa << 24 | sr << 16 | sg << 8 | sb);
+                    if (px >> 24 != 0) row[x] = blendPixel(row[x], px);
+                    continue;
                 }
-                blend(row[x], sr << 16 | sg << 8 | sb, sa);
+                if (sa != 0) row[x] = blendPixel(row[x], sa << 24 | sr << 16 | sg << 8 | sb);
             }
         }
     }

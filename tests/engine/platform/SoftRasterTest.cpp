@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "SoftRaster.h"
+#include "engine/platform/Presentation.h"
+#include "engine/render/RenderSystem.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::uint32_t> randomPixels(std::mt19937& rng, std::size_t n, int alphaKind) {
+    std::vector<std::uint32_t> out(n);
+    for (std::uint32_t& p : out) {
+        std::uint32_t a = rng() & 255u;
+        if (alphaKind == 1) a = (rng() & 1u) != 0 ? 255u : 0u;  // hard-edged
+        if (alphaKind == 2) a = (rng() % 8u) == 0 ? a : 255u;   // mostly opaque
+        p = a << 24 | (rng() & 0xFFFFFFu);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The span loops against blendPixel, over lengths that leave every remainder
+// of their groups and every kind of alpha mix.
+TEST(SoftRaster, SpanLoopsMatchThePixelBlend) {
+    std::mt19937 rng(5);
+    for (int n = 0; n <= 37; ++n) {
+        for (int kind = 0; kind < 3; ++kind) {
+            const auto dst = randomPixels(rng, static_cast<std::size_t>(n), 0);
+            const auto src = randomPixels(rng, static_cast<std::size_t>(n), kind);
+            auto fast = dst;
+            sdl::blendSpan(fast.data(), src.data(), n);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(fast[static_cast<std::size_t>(i)],
+                          sdl::blendPixel(dst[static_cast<std::size_t>(i)], src[static_cast<std::size_t>(i)]))
+                    << "blendSpan, length " << n << ", pixel " << i;
+            }
+        }
+        for (const std::uint32_t a : {0u, 1u, 8u, 127u, 128u, 254u, 255u}) {
+            const auto dst = randomPixels(rng, static_cast<std::size_t>(n), 0);
+            const std::uint32_t colour = a << 24 | (rng() & 0xFFFFFFu);
+            auto fast = dst;
+            sdl::fillSpan(fast.data(), n, colour);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(fast[static_cast<std::size_t>(i)],
+                          sdl::blendPixel(dst[static_cast<std::size_t>(i)], colour))
+                    << "fillSpan, alpha " << a << ", length " << n << ", pixel " << i;
+            }
+        }
+    }
+}
+
+TEST(SoftRaster, PixelBlendEnds) {
+    EXPECT_EQ(sdl::blendPixel(0xFF123456u, 0x00ABCDEFu), 0xFF123456u);  // clear leaves the pixel
+    EXPECT_EQ(sdl::blendPixel(0xFF123456u, 0xFFABCDEFu), 0xFFABCDEFu);  // opaque replaces it
+    EXPECT_EQ(sdl::blendPixel(0xFF000000u, 0x80FFFFFFu), 0xFF808080u);  // half of white over black
+}
+
+// What the device's fast paths draw (upright quads: fills, copies, fitted and
+// repeating textures, the skipped clear) against the general path, the same
+// quad given as two separate triangles, pixel for pixel.
+namespace {
+
+constexpr int kW = 40;
+constexpr int kH = 30;
+
+struct Case {
+    const char* name;
+    float x0, y0, x1, y1;  // screen
+    Vec2 uv0, uv1;         // at the top-left and bottom-right corners
+    int texture;           // 0 none, 1 opaque, 2 see-through, 3 repeating
+    Color tint;
+    bool clip = false;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+Image textureImage(int w, int h, bool opaque, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (std::size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = static_cast<std::uint8_t>(rng());
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) {
+        if (opaque) {
+            img.rgba[i] = 255;
+        } else if (i % 12 == 3) {
+            img.rgba[i] = 0;
+        }
+    }
+    return img;
+}
+
+class DeviceFastPaths : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        PresentationOptions o;
+        o.headless = true;
+        o.width = kW;
+        o.height = kH;
+        o.audio = false;
+        presentation = installPresentation(world, o);
+        ASSERT_TRUE(presentation);
+    }
+
+    // One frame: a backdrop of noise through the general path, then the case's
+    // quad as one upright quad (fast) or as two triangles drawn apart (general).
+    Image draw(const Case& c, bool fast) {
+        RenderDevice& d = presentation.render->device();
+        const TextureHandle noise = d.createTexture(textureImage(kW, kH, true, 1));
+        const TextureHandle tex =
+            c.texture == 0 ? TextureHandle{}
+                           : d.createTexture(textureImage(c.texture == 3 ? 4 : 12, c.texture == 3 ? 4 : 9,
+                                                          c.texture != 2, 2),
+                                             c.texture == 3);
+        d.beginFrame(Color::rgb8(9, 9, 9));
+        const float w = static_cast<float>(kW), h = static_cast<float>(kH);
+        const Vertex back[6] = {{{0, 0}, {0, 0}, Color::white()}, {{w, 0}, {1, 0}, Color::white()},
+                                {{w, h}, {1, 1}, Color::white()}, {{0, 0}, {0, 0}, Color::white()},
+                                {{w, h}, {1, 1}, Color::white()}, {{0, h}, {0, 1}, Color::white()}};
+        d.drawTriangles(noise, back, 3);
+        d.drawTriangles(noise, back + 3, 3);
+        if (c.clip) d.setClip(Rect{5, 4, 20, 15});
+        const Vertex q[6] = {{{c.x0, c.y0}, c.uv0, c.tint}, {{c.x1, c.y0}, {c.uv1.x, c.uv0.y}, c.tint},
+                             {{c.x1, c.y1}, c.uv1, c.tint}, {{c.x0, c.y0}, c.uv0, c.tint},
+                             {{c.x1, c.y1}, c.uv1, c.tint}, {{c.x0, c.y1}, {c.uv0.x, c.uv1.y}, c.tint}};
+        if (fast) {
+            d.drawTriangles(tex, q, 6);
+        } else {
+            d.drawTriangles(tex, q, 3);
+            d.drawTriangles(tex, q + 3, 3);
+        }
+        Image shot = d.readPixels().value_or(Image{});
+        d.endFrame();
+        d.setClip(std::nullopt);
+        if (tex) d.destroyTexture(tex);
+        d.destroyTexture(noise);
+        return shot;
+    }
+
+    World world;
+    Presentation presentation;
+};
+
+TEST_P(DeviceFastPaths, MatchTheGeneralPath) {
+    const Case& c = GetParam();
+    const Image general = draw(c, false);
+    const Image fast = draw(c, true);
+    ASSERT_EQ(general.width, kW);
+    ASSERT_EQ(fast.rgba.size(), general.rgba.size());
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4;
+            for (int k = 0; k < 4; ++k) {
+                ASSERT_EQ(fast.rgba[i + static_cast<std::size_t>(k)],
+                          general.rgba[i + static_cast<std::size_t>(k)])
+                    << c.name << ": pixel " << x << "," << y << " channel " << k;
+            }
+        }
+    }
+}
+
+const Color kTint = Color::rgb8(200, 120, 60, 170);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeviceFastPaths,
+    ::testing::Values(
+        Case{"opaque_fill", 3, 2, 21, 17, {}, {}, 0, Color::rgb8(30, 200, 90)},
+        Case{"translucent_fill", 3, 2, 21, 17, {}, {}, 0, Color::rgb8(30, 200, 90, 100)},
+        Case{"fill_clipped_at_the_edges", -6, -5, 30, 35, {}, {}, 0, Color::rgb8(250, 20, 90, 140)},
+        Case{"fill_covering_the_view", -1, -1, 41, 31, {}, {}, 0, Color::rgb8(60, 70, 80)},
+        Case{"opaque_texture", 4, 5, 16, 14, {0, 0}, {1, 1}, 1, Color::white()},
+        Case{"translucent_texture", 4, 5, 16, 14, {0, 0}, {1, 1}, 2, Color::white()},
+        Case{"tinted_texture", 4, 5, 16, 14, {0, 0}, {1, 1}, 2, kTint},
+        Case{"tinted_opaque_texture", 4, 5, 16, 14, {0, 0}, {1, 1}, 1, kTint},
+        Case{"flipped_texture", 4, 5, 16, 14, {1, 1}, {0, 0}, 2, Color::white()},
+        Case{"texture_clipped_at_the_edges", -5, -4, 7, 5, {0, 0}, {1, 1}, 2, kTint},
+        Case{"texture_clipped_at_the_far_edges", 33, 25, 45, 34, {0, 0}, {1, 1}, 2, Color::white()},
+        Case{"texture_in_a_clip", 1, 1, 13, 10, {0, 0}, {1, 1}, 2, Color::white(), true},
+        Case{"repeating_texture", 2, 3, 14, 11, {0, 0}, {3, 2}, 3, Color::white()},
+        Case{"repeating_texture_shifted_and_tinted", -3, 3, 37, 27, {-1.25f, 0.5f}, {9, 6.5f}, 3, kTint},
+        Case{"repeating_texture_in_a_clip", 0, 0, 40, 30, {0, 0}, {10, 7.5f}, 3, Color::white(), true}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The colour at one pixel of a frame whose first drawing is one flat quad.
+Color firstDrawing(RenderDevice& d, Rect quad, Color c, std::optional<Rect> clip, int x, int y) {
+    d.beginFrame(Color::rgb8(0, 0, 255));
+    d.setClip(clip);
+    d.drawQuad({},
+               {Vec2{quad.x, quad.y}, Vec2{quad.x + quad.width, quad.y},
+                Vec2{quad.x + quad.width, quad.y + quad.height}, Vec2{quad.x, quad.y + quad.height}},
+               {}, c);
+    const Image shot = d.readPixels().value_or(Image{});
+    d.endFrame();
+    d.setClip(std::nullopt);
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) + x) * 4;
+    if (i + 3 >= shot.rgba.size()) return Color::clear();
+    return Color::rgb8(shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2], shot.rgba[i + 3]);
+}
+
+}  // namespace
+
+// The clear is left out only where the frame's first drawing covers the whole
+// view opaquely; anything less must not show what the last frame left.
+TEST(SoftRaster, TheClearIsLeftOutOnlyUnderAnOpaqueCover) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    World world;
+    PresentationOptions o;
+    o.headless = true;
+    o.width = kW;
+    o.height = kH;
+    o.audio = false;
+    const Presentation p = installPresentation(world, o);
+    ASSERT_TRUE(p);
+    RenderDevice& d = p.render->device();
+    const Color red = Color::rgb8(255, 0, 0), blue = Color::rgb8(0, 0, 255);
+    const Rect all{-2, -2, kW + 4, kH + 4};
+    EXPECT_EQ(firstDrawing(d, all, red, std::nullopt, 1, 1), red);
+    // A smaller quad: the rest is cleared, not left red from the frame before.
+    EXPECT_EQ(firstDrawing(d, {10, 10, 5, 5}, Color::rgb8(0, 255, 0), std::nullopt, 1, 1), blue);
+    firstDrawing(d, all, red, std::nullopt, 1, 1);
+    // Covering, but inside a clip: outside the clip is cleared.
+    EXPECT_EQ(firstDrawing(d, all, Color::rgb8(0, 255, 0), Rect{5, 5, 10, 10}, 1, 1), blue);
+    firstDrawing(d, all, red, std::nullopt, 1, 1);
+    // Covering but see-through: blended over the clear colour.
+    EXPECT_EQ(firstDrawing(d, all, Color::rgb8(255, 255, 255, 0), std::nullopt, 1, 1), blue);
+    EXPECT_EQ(firstDrawing(d, all, Color{1, 1, 1, 128.0f / 255.0f}, std::nullopt, 1, 1),
+              Color::rgb8(128, 128, 255));
+}
