@@ -39,6 +39,30 @@ Value Value::makeObject(std::vector<Member> members) {
     return v;
 }
 
+Value::~Value() {
+    if (items_.empty() && members_.empty()) return;
+    // Children with children of their own are moved to the list, emptied in
+    // turn and dropped once childless, so each destructor frame is shallow.
+    std::vector<Value> pending;
+    auto detach = [&pending](Value& v) {
+        for (Value& item : v.items_) {
+            if (!item.items_.empty() || !item.members_.empty()) pending.push_back(std::move(item));
+        }
+        for (Member& m : v.members_) {
+            if (!m.second.items_.empty() || !m.second.members_.empty())
+                pending.push_back(std::move(m.second));
+        }
+        v.items_.clear();
+        v.members_.clear();
+    };
+    detach(*this);
+    while (!pending.empty()) {
+        Value v = std::move(pending.back());
+        pending.pop_back();
+        detach(v);
+    }
+}
+
 const Value* Value::find(std::string_view name) const {
     for (auto it = members_.rbegin(); it != members_.rend(); ++it) {
         if (it->first == name) return &it->second;
@@ -90,6 +114,7 @@ public:
     bool string(string_t& val) override { return add(Value::makeString(std::move(val))); }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override {
+        if (tooDeep()) return false;
         stack_.push_back({Value::makeObject({}), std::move(key_)});
         return true;
     }
@@ -99,6 +124,7 @@ public:
     }
     bool end_object() override { return pop(); }
     bool start_array(std::size_t) override {
+        if (tooDeep()) return false;
         stack_.push_back({Value::makeArray({}), std::move(key_)});
         return true;
     }
@@ -116,6 +142,12 @@ private:
         Value value;
         std::string key;  // where the finished container goes in its parent
     };
+
+    bool tooDeep() {
+        if (stack_.size() < kMaxDepth) return false;
+        error_ = "containers nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return true;
+    }
 
     bool add(Value v) {
         if (stack_.empty()) {

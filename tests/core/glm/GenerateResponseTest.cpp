@@ -196,6 +196,26 @@ TEST_F(GlmGenerate, AnUnreadableSuccessIsAnErrorAtTheAwaitWithNoRetryAndNoLog) {
     EXPECT_TRUE(log.texts().empty());
 }
 
+TEST_F(GlmGenerate, ADeeplyNestedReplyIsUnreadableAndADeeplyNestedFailureIsRetried) {
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    standIn.pushFault(Fault::raw(200, R"({"choices":[{"message":{"content":"x"}}],"z":)" + deep + "}"));
+    auto out = start(conversation({SendData("user", "你好")}));
+    ASSERT_TRUE(finish(*out));
+    EXPECT_NE(out->error.find("GLM reply could not be read"), std::string::npos);
+    EXPECT_NE(out->error.find("nested deeper than 512 levels"), std::string::npos);
+    EXPECT_TRUE(log.texts().empty());
+
+    // The 1301 check reads a failure's body with the same reader.
+    standIn.pushFault(Fault::raw(400, R"({"error":{"code":"1301","deep":)" + deep + "}}"));
+    const std::size_t before = standIn.requestCount();
+    auto retried = start(conversation({SendData("user", "你好")}));
+    ASSERT_TRUE(finish(*retried));
+    ASSERT_TRUE(retried->reply.has_value());
+    EXPECT_EQ(standIn.requestCount(), before + 2);
+    EXPECT_EQ(log.texts(LogLevel::Warning),
+              std::vector<std::string>{kRetryWarning + "HTTP/1.1 400 Bad Request"});
+}
+
 TEST_F(GlmGenerate, AKeyWithoutAFullStopFailsBeforeSending) {
     GlmHandler::Configure(standIn.url(), "5374616e64496e4b65794e6f74536563LoopbackStandIn1");
     auto out = start(conversation({SendData("user", "你好")}));

@@ -56,3 +56,51 @@ TEST(JsonValue, CaseInsensitiveComparisonFoldsAsciiOnly) {
     EXPECT_FALSE(equalsIgnoreCase("choice", "choices"));
     EXPECT_FALSE(equalsIgnoreCase("\xc3\xa9", "\xc3\x89"));
 }
+
+namespace {
+
+std::string nested(std::size_t depth, char open = '[', char close = ']') {
+    return std::string(depth, open) + std::string(depth, close);
+}
+
+}  // namespace
+
+TEST(JsonValue, NestingIsReadUpToTheLimitAndRefusedPastIt) {
+    EXPECT_TRUE(tryParse(nested(kMaxDepth)).has_value());
+    std::string objects;
+    for (std::size_t i = 0; i < kMaxDepth; ++i) objects += "{\"a\":";
+    objects += "1" + std::string(kMaxDepth, '}');
+    EXPECT_TRUE(tryParse(objects).has_value());
+
+    // Just past the limit, and a megabyte-deep text that would otherwise
+    // build a tree half a million levels deep.
+    for (const std::string& text : {nested(kMaxDepth + 1), "{\"a\":" + nested(kMaxDepth) + "}",
+                                    nested(500'000), std::string(1'000'000, '[')}) {
+        std::string error;
+        EXPECT_FALSE(tryParse(text, &error).has_value());
+        EXPECT_NE(error.find("nested deeper than 512 levels"), std::string::npos) << error;
+        EXPECT_THROW(parse(text), ParseError);
+    }
+}
+
+TEST(JsonValue, ATreeOfAnyDepthIsFreedWithoutExhaustingTheStack) {
+    // Built by hand, past what any parse yields: 400,000 levels, which a
+    // recursive teardown cannot free without overflowing the stack.
+    Value chain;
+    for (int i = 0; i < 200'000; ++i) {
+        std::vector<Value::Member> members;
+        members.emplace_back("a", std::move(chain));
+        std::vector<Value> items;
+        items.push_back(Value::makeObject(std::move(members)));
+        chain = Value::makeArray(std::move(items));
+    }
+    ASSERT_TRUE(chain.isArray());
+    chain = Value();  // frees the old chain through move assignment
+    EXPECT_TRUE(chain.isNull());
+
+    Value wide = parse("[" + nested(kMaxDepth - 1) + ",[1,[2,[3]]],{\"x\":[{}]}]");
+    ASSERT_EQ(wide.items().size(), 3u);
+    Value copy = wide;  // copies stay whole and independent
+    wide = Value();
+    EXPECT_EQ(copy.items()[1].items()[1].items()[0].text(), "2");
+}

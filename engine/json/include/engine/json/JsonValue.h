@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,13 @@ public:
     using Member = std::pair<std::string, Value>;
 
     Value() = default;
+    Value(const Value&) = default;
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) noexcept = default;
+    // Frees nested containers from a work list, not by recursion, so that no
+    // tree, however deep, can exhaust the stack.
+    ~Value();
     static Value makeBool(bool b);
     static Value makeNumber(std::string text);
     static Value makeString(std::string text);
@@ -58,8 +66,13 @@ private:
 
 const char* toString(Value::Kind kind);
 
+// Containers nested deeper than this are refused: no outside text needs
+// more, and the readers that walk a tree recurse.
+inline constexpr std::size_t kMaxDepth = 512;
+
 // Parses one JSON document (RFC 8259, UTF-8). Throws ParseError with the
-// position and reason when the text is not exactly one valid value.
+// position and reason when the text is not exactly one valid value, or when
+// it nests containers deeper than kMaxDepth.
 Value parse(std::string_view text);
 // The same without the throw: none on failure, the reason in *error.
 std::optional<Value> tryParse(std::string_view text, std::string* error = nullptr);
