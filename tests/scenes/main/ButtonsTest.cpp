@@ -126,6 +126,25 @@ TEST(AnswerButtons, NoOptionsCompletesAtOnceAndTinyDurationsTruncate) {
     EXPECT_TRUE(two);
 }
 
+TEST(AnswerButtons, ZeroDurationStartsEveryFadeTogether) {
+    ButtonsFixture f(0.0f);
+    bool done = false;
+    auto run = [](Ref<M_GenerateButtons> g, bool* d) -> Task<void> {
+        QuestionANDAnswerString data("Q", {"a", "b", "c"});
+        co_await g->SetAnswerButton(std::move(data));
+        *d = true;
+    };
+    async::spawn(run(f.generate, &done));
+    ASSERT_EQ(f.container->childCount(), 3);
+    for (int frame = 0; frame < 4; ++frame) {
+        f.w.runFrames(1, 0.05f);
+        EXPECT_TRUE(done);
+        EXPECT_GT(f.alpha(0), 0.0f) << "frame " << frame;
+        EXPECT_EQ(f.alpha(1), f.alpha(0)) << "frame " << frame;
+        EXPECT_EQ(f.alpha(2), f.alpha(0)) << "frame " << frame;
+    }
+}
+
 TEST(AnswerButtons, BrokenDurationsPauseNoneOrAreCapped) {
     ScopedLogCapture log(true);
     auto run = [](Ref<M_GenerateButtons> g, bool* out) -> Task<void> {

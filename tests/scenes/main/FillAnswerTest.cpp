@@ -14,6 +14,7 @@ using namespace engine;
 using kinesis::glm::GlmHandler;
 using kinesis::main_scene::M_AIFillAnswer;
 using nlohmann::json;
+using nlohmann::ordered_json;
 
 namespace {
 
@@ -75,9 +76,10 @@ struct FillFixture {
         w.runUntil([&] { return out.done; }, 5000);
         return out;
     }
-    json sentTool() const {
+    // Parsed keeping the order of the members as sent.
+    ordered_json sentTool() const {
         const auto r = service.received();
-        return json::parse(r.back().body)["tools"][0]["function"];
+        return ordered_json::parse(r.back().body)["tools"][0]["function"];
     }
 };
 
@@ -95,16 +97,16 @@ TEST(FillAnswer, ThreeButtonsOfferThreeRequiredParametersAndTakeTheirArguments) 
     EXPECT_EQ(FillFixture::text(buttons[0]), "红");
     EXPECT_EQ(FillFixture::text(buttons[2]), "绿");
 
-    const json fn = f.sentTool();
+    const ordered_json fn = f.sentTool();
     EXPECT_EQ(fn["name"], "input");
     EXPECT_EQ(fn["description"], "根据用户输入 提取文本中的选项。");
-    EXPECT_EQ(fn["parameters"]["required"], json::array({"answer_0", "answer_1", "answer_2"}));
-    std::vector<std::string> names;
-    for (auto it = fn["parameters"]["properties"].begin(); it != fn["parameters"]["properties"].end(); ++it) {
-        names.push_back(it.key());
-        EXPECT_EQ(it.value()["type"], "string");
-    }
-    EXPECT_EQ(fn["parameters"]["properties"]["answer_1"]["description"], "文本选项内容1");
+    EXPECT_EQ(fn["parameters"]["required"], ordered_json::array({"answer_0", "answer_1", "answer_2"}));
+    // The parameters as sent, in button order, each a described text.
+    EXPECT_EQ(
+        fn["parameters"]["properties"],
+        ordered_json::parse(R"({"answer_0": {"type": "string", "description": "文本选项内容0", "enum": null},
+                                      "answer_1": {"type": "string", "description": "文本选项内容1", "enum": null},
+                                      "answer_2": {"type": "string", "description": "文本选项内容2", "enum": null}})"));
     // The request's messages: the one text, no persona.
     const json sent = json::parse(f.service.received().back().body);
     ASSERT_EQ(sent["messages"].size(), 1u);
@@ -120,7 +122,15 @@ TEST(FillAnswer, ElevenButtonsEndWithAnswer10AndNoButtonsSendNoParameters) {
         auto buttons = f.buttons(11);
         auto out = f.run(buttons);
         ASSERT_TRUE(out.result);
-        EXPECT_EQ(f.sentTool()["parameters"]["required"].back(), "answer_10");
+        // Button order, not the order of the names as text (answer_10 after answer_9).
+        std::vector<std::string> names, required;
+        const ordered_json parameters = f.sentTool()["parameters"];
+        for (const auto& [name, _] : parameters["properties"].items()) names.push_back(name);
+        for (const auto& name : parameters["required"]) required.push_back(name);
+        std::vector<std::string> expected;
+        for (int i = 0; i < 11; ++i) expected.push_back("answer_" + std::to_string(i));
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(required, expected);
         EXPECT_EQ(FillFixture::text(buttons[10]), "10");
     }
     {
