@@ -17,7 +17,8 @@ namespace engine::sdl {
 namespace {
 
 Uint8 byte(float v) {
-    return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f));
+    const float c = clamp01(v);
+    return c > 0.0f ? static_cast<Uint8>(c * 255.0f + 0.5f) : 0;  // not a number: 0
 }
 
 SDL_Color sdlColor(Color c) {
@@ -156,7 +157,7 @@ TextureHandle SdlRenderDevice::add(SDL_Texture* texture, int width, int height, 
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     const std::uint32_t id = nextTexture_++;
-    textures_[id] = {texture, width, height, repeat, opaque, {}};
+    textures_[id] = {texture, width, height, repeat, opaque, {}, {}};
     return TextureHandle{id};
 }
 
@@ -186,6 +187,7 @@ TextureHandle SdlRenderDevice::createTexture(const Image& image, bool repeat) {
         auto& keep = textures_[handle.id].pixels;
         keep.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
         std::memcpy(keep.data(), argb.data(), keep.size() * 4);
+        if (direct_) textures_[handle.id].spans = rowSpans(keep.data(), image.width, image.height);
     }
     return handle;
 }
@@ -260,16 +262,14 @@ std::optional<Upright> uprightQuad(const Vertex* v, bool textured, bool anyUv = 
 
 SDL_Rect sourceRect(const Upright& q, int width, int height) {
     const auto w = static_cast<float>(width), h = static_cast<float>(height);
-    const int x = static_cast<int>(std::lround(q.uvMin.x * w)),
-              y = static_cast<int>(std::lround(q.uvMin.y * h));
-    return {x, y, static_cast<int>(std::lround(q.uvMax.x * w)) - x,
-            static_cast<int>(std::lround(q.uvMax.y * h)) - y};
+    const int x = roundToPixel(q.uvMin.x * w), y = roundToPixel(q.uvMin.y * h);
+    return {x, y, roundToPixel(q.uvMax.x * w) - x, roundToPixel(q.uvMax.y * h) - y};
 }
 
 // Whole screen pixels, so that neighbouring quads meet exactly.
 SDL_Rect pixelRect(const Upright& q) {
-    const int x0 = static_cast<int>(std::lround(q.x0)), y0 = static_cast<int>(std::lround(q.y0));
-    return {x0, y0, static_cast<int>(std::lround(q.x1)) - x0, static_cast<int>(std::lround(q.y1)) - y0};
+    const int x0 = roundToPixel(q.x0), y0 = roundToPixel(q.y0);
+    return {x0, y0, roundToPixel(q.x1) - x0, roundToPixel(q.y1) - y0};
 }
 
 // The pixels whose centres an upright quad covers (the triangles' rule).
@@ -411,13 +411,13 @@ void SdlRenderDevice::drawDirect(std::uint32_t id, const Texture* texture, const
                         s.x == 0 && s.y == 0 && s.w == texture->width && s.h == texture->height;
                     if (whole && q->flip == 0 && at.w == s.w && at.h == s.h && white(q->color)) {
                         settleClear(texture->opaque ? &at : nullptr);
-                        blit(t, texture->pixels.data(), s.w, s.h, at.x, at.y, texture->opaque);
+                        blit(t, texture->pixels.data(), s.w, s.h, at.x, at.y, texture->spans.data());
                         i += 6;
                         continue;
                     }
                     if (const Fitted* fit = fittedCopy(id, *texture, s, at.w, at.h, q->flip, q->color)) {
                         settleClear(fit->opaque ? &at : nullptr);
-                        blit(t, fit->cpu.data(), at.w, at.h, at.x, at.y, fit->opaque);
+                        blit(t, fit->cpu.data(), at.w, at.h, at.x, at.y, fit->spans.data());
                         i += 6;
                         continue;
                     }
@@ -451,12 +451,7 @@ void SdlRenderDevice::settleClear(const SDL_Rect* opaqueCover) {
     const bool covered = opaqueCover != nullptr && unclipped && opaqueCover->x <= 0 && opaqueCover->y <= 0 &&
                          opaqueCover->x + opaqueCover->w >= t.width &&
                          opaqueCover->y + opaqueCover->h >= t.height;
-    if (!covered) {
-        for (int y = 0; y < t.height; ++y) {
-            std::uint32_t* row = t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride;
-            std::fill(row, row + t.width, *pendingClear_);
-        }
-    }
+    if (!covered) fillRows(t.pixels, t.stride, t.width, t.height, *pendingClear_);
     pendingClear_.reset();
 }
 
@@ -522,8 +517,9 @@ const SdlRenderDevice::Fitted* SdlRenderDevice::fittedCopy(std::uint32_t id, con
                 opaque = opaque && out[x] >> 24 == 255;
             }
         }
-        // Judged by the copy's own pixels: the opaque middle of a soft-edged texture copies too.
+        // Judged by the copy's own pixels: part of a soft-edged texture may be wholly opaque.
         made.opaque = opaque;
+        if (direct_) made.spans = rowSpans(made.cpu.data(), dw, dh);
         if (!direct_) {
             // The window's software renderer blits textures, not memory.
             made.texture =
@@ -690,7 +686,9 @@ TextureHandle SdlRenderDevice::renderText(std::string_view utf8, int pixelSize, 
     }
     if (sizeOut != nullptr) *sizeOut = {static_cast<float>(w), static_cast<float>(h)};
     const TextureHandle handle = add(t, w, h, false, false);
-    textures_[handle.id].pixels = std::move(keep);
+    Texture& made = textures_[handle.id];
+    made.pixels = std::move(keep);
+    if (direct_ && !made.pixels.empty()) made.spans = rowSpans(made.pixels.data(), w, h);
     return handle;
 }
 

@@ -64,6 +64,7 @@ private:
         bool repeat = false;
         bool opaque = false;                // every pixel fully opaque: copied without blending
         std::vector<std::uint32_t> pixels;  // ARGB copy, kept for the software renderer's fitted copies
+        std::vector<RowSpan> spans;         // of pixels, for direct drawing
     };
 
     // A texture scaled to its size on the screen, flipped and tinted ahead of
@@ -82,6 +83,7 @@ private:
     struct Fitted {
         SDL_Texture* texture = nullptr;  // window software renderer
         std::vector<std::uint32_t> cpu;  // direct drawing
+        std::vector<RowSpan> spans;      // of cpu
         bool opaque = false;
         std::uint64_t lastFrame = 0;
         std::size_t pixels = 0;

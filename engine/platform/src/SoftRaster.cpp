@@ -5,16 +5,13 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace engine::sdl {
 
 namespace {
 
 std::uint32_t channel(float v) {
-    return static_cast<std::uint32_t>(clamp01(v) * 255.0f + 0.5f);
+    const float c = clamp01(v);
+    return c > 0.0f ? static_cast<std::uint32_t>(c * 255.0f + 0.5f) : 0;  // not a number: 0
 }
 
 // Whether an edge is a top or a left edge of a triangle wound the way the
@@ -36,146 +33,69 @@ int wrapIndex(int i, int n) {
 
 }  // namespace
 
-#if defined(__SSE2__)
-
-namespace {
-
-// Four pixels' channels as two registers of eight 16-bit lanes.
-inline __m128i lowHalf(__m128i v) {
-    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
-}
-inline __m128i highHalf(__m128i v) {
-    return _mm_unpackhi_epi8(v, _mm_setzero_si128());
-}
-
-// (x + 128) / 255 rounded the way blendPixel rounds, in 16-bit lanes; x <= 255 * 255.
-inline __m128i div255(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
-
-// Each pixel's alpha in all four of its lanes.
-inline __m128i spreadAlpha(__m128i half) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(half, 0xFF), 0xFF);
-}
-
-}  // namespace
-
-void blendSpan(std::uint32_t* dst, const std::uint32_t* src, int n) {
-    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i c255 = _mm_set1_epi16(255);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i sa = _mm_and_si128(s, alphaBits);
-        // Sprites are mostly fully opaque or fully clear: those groups need no arithmetic.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBits)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
-            continue;
-        }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, _mm_setzero_si128())) == 0xFFFF) continue;
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i s1 = _mm_or_si128(s, alphaBits);
-        const __m128i aLo = spreadAlpha(lowHalf(s)), aHi = spreadAlpha(highHalf(s));
-        const __m128i lo = div255(_mm_add_epi16(_mm_mullo_epi16(lowHalf(s1), aLo),
-                                                _mm_mullo_epi16(lowHalf(d), _mm_sub_epi16(c255, aLo))));
-        const __m128i hi = div255(_mm_add_epi16(_mm_mullo_epi16(highHalf(s1), aHi),
-                                                _mm_mullo_epi16(highHalf(d), _mm_sub_epi16(c255, aHi))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
-    }
-    for (; i < n; ++i) {
-        const std::uint32_t a = src[i] >> 24;
-        if (a == 255) {
-            dst[i] = src[i];
-        } else if (a != 0) {
-            dst[i] = blendPixel(dst[i], src[i]);
-        }
-    }
-}
-
-void fillSpan(std::uint32_t* dst, int n, std::uint32_t argb) {
-    const std::uint32_t a = argb >> 24;
-    if (a == 255) {
-        std::fill(dst, dst + n, argb);
-        return;
-    }
-    if (a == 0) return;
-    // The source's share, s * a, is the same for every pixel.
-    const __m128i share = _mm_mullo_epi16(lowHalf(_mm_set1_epi32(static_cast<int>(argb | 0xFF000000u))),
-                                          _mm_set1_epi16(static_cast<short>(a)));
-    const __m128i k = _mm_set1_epi16(static_cast<short>(255 - a));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i lo = div255(_mm_add_epi16(share, _mm_mullo_epi16(lowHalf(d), k)));
-        const __m128i hi = div255(_mm_add_epi16(share, _mm_mullo_epi16(highHalf(d), k)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
-    }
-    for (; i < n; ++i) dst[i] = blendPixel(dst[i], argb);
-}
-
-#else
-
-// Without SSE2: byte loops in the same arithmetic, which compilers vectorise
-// for the target's own vector unit.
-void blendSpan(std::uint32_t* dst, const std::uint32_t* src, int n) {
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t a = src[i] >> 24;
-        if (a == 255) {
-            dst[i] = src[i];
-        } else if (a != 0) {
-            dst[i] = blendPixel(dst[i], src[i]);
-        }
-    }
-}
-
-void fillSpan(std::uint32_t* dst, int n, std::uint32_t argb) {
-    const std::uint32_t a = argb >> 24;
-    if (a == 255) {
-        std::fill(dst, dst + n, argb);
-        return;
-    }
-    if (a == 0) return;
-    // The source's share, s * a (+ rounding), per byte in memory order.
-    const std::uint32_t full = argb | 0xFF000000u;
-    std::uint8_t bytesOf[4];
-    std::memcpy(bytesOf, &full, 4);
-    std::uint16_t share[4];
-    for (int c = 0; c < 4; ++c) share[c] = static_cast<std::uint16_t>(bytesOf[c] * a + 128u);
-    const std::uint32_t k = 255 - a;
-    auto* bytes = reinterpret_cast<std::uint8_t*>(dst);
-    for (int i = 0; i < n * 4; ++i) {
-        const std::uint32_t x = share[i & 3] + bytes[i] * k;
-        bytes[i] = static_cast<std::uint8_t>((x + (x >> 8)) >> 8);
-    }
-}
-
-#endif
-
 void fillRect(const PixelTarget& t, float fx0, float fy0, float fx1, float fy1, Color c) {
-    const int x0 = std::max(t.clipX0, static_cast<int>(std::lround(fx0)));
-    const int y0 = std::max(t.clipY0, static_cast<int>(std::lround(fy0)));
-    const int x1 = std::min(t.clipX1, static_cast<int>(std::lround(fx1)));
-    const int y1 = std::min(t.clipY1, static_cast<int>(std::lround(fy1)));
+    const int x0 = std::max(t.clipX0, roundToPixel(fx0));
+    const int y0 = std::max(t.clipY0, roundToPixel(fy0));
+    const int x1 = std::min(t.clipX1, roundToPixel(fx1));
+    const int y1 = std::min(t.clipY1, roundToPixel(fy1));
     if (x0 >= x1 || y0 >= y1) return;
     const std::uint32_t argb = channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
-    if (argb >> 24 == 0) return;
-    for (int y = y0; y < y1; ++y)
-        fillSpan(t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride + x0, x1 - x0, argb);
+    fillRows(t.pixels + static_cast<std::ptrdiff_t>(y0) * t.stride + x0, t.stride, x1 - x0, y1 - y0, argb);
 }
 
-void blit(const PixelTarget& t, const std::uint32_t* px, int w, int h, int x, int y, bool opaque) {
+std::vector<RowSpan> rowSpans(const std::uint32_t* px, int w, int h) {
+    std::vector<RowSpan> spans(static_cast<std::size_t>(std::max(h, 0)));
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = px + static_cast<std::ptrdiff_t>(y) * w;
+        RowSpan& s = spans[static_cast<std::size_t>(y)];
+        int begin = 0, end = w;
+        while (begin < end && row[begin] >> 24 == 0) ++begin;
+        while (end > begin && row[end - 1] >> 24 == 0) --end;
+        s = {begin, begin, begin, end};
+        for (int x = begin; x < end;) {
+            if (row[x] >> 24 != 255) {
+                ++x;
+                continue;
+            }
+            int run = x;
+            while (run < end && row[run] >> 24 == 255) ++run;
+            if (run - x > s.opaqueEnd - s.opaqueBegin) {
+                s.opaqueBegin = x;
+                s.opaqueEnd = run;
+            }
+            x = run;
+        }
+    }
+    return spans;
+}
+
+void blit(const PixelTarget& t, const std::uint32_t* px, int w, int h, int x, int y, const RowSpan* spans) {
     const int x0 = std::max(t.clipX0, x), y0 = std::max(t.clipY0, y);
     const int x1 = std::min(t.clipX1, x + w), y1 = std::min(t.clipY1, y + h);
     if (x0 >= x1 || y0 >= y1) return;
+    // The visible columns, counted in the picture.
+    const int from = x0 - x, to = x1 - x;
     for (int row = y0; row < y1; ++row) {
-        const std::uint32_t* in = px + static_cast<std::ptrdiff_t>(row - y) * w + (x0 - x);
-        std::uint32_t* out = t.pixels + static_cast<std::ptrdiff_t>(row) * t.stride + x0;
-        if (opaque) {
-            std::copy(in, in + (x1 - x0), out);
-        } else {
-            blendSpan(out, in, x1 - x0);
+        const std::uint32_t* in = px + static_cast<std::ptrdiff_t>(row - y) * w;
+        std::uint32_t* out = t.pixels + static_cast<std::ptrdiff_t>(row) * t.stride + x;
+        if (spans == nullptr) {
+            blendSpan(out + from, in + from, to - from);
+            continue;
         }
+        const RowSpan& s = spans[row - y];
+        auto part = [&](int a, int b, bool copy) {
+            a = std::max(a, from);
+            b = std::min(b, to);
+            if (a >= b) return;
+            if (copy) {
+                std::copy(in + a, in + b, out + a);
+            } else {
+                blendSpan(out + a, in + a, b - a);
+            }
+        };
+        part(s.begin, s.opaqueBegin, false);
+        part(s.opaqueBegin, s.opaqueEnd, true);
+        part(s.opaqueEnd, s.end, false);
     }
 }
 

@@ -3,15 +3,26 @@
 #include <cstdint>
 #include <vector>
 
+#include "SpanLoops.h"
 #include "engine/render/RenderDevice.h"
 
 namespace engine::sdl {
+
+// The nearest whole pixel, halves up; inline, where std::lround is a library call.
+inline int roundToPixel(float v) {
+    float up = v + 0.5f;
+    if (!(up >= -1.0e9f)) up = -1.0e9f;  // far off the view, or not a number
+    if (!(up <= 1.0e9f)) up = 1.0e9f;
+    const int i = static_cast<int>(up);
+    return i - (up < static_cast<float>(i) ? 1 : 0);
+}
 
 // Drawing straight into a 32-bit ARGB pixel buffer in memory: the headless
 // target, where SDL's software renderer is slow at triangles and at narrow
 // fills. Straight (not premultiplied) alpha, source-over, like SDL's blend
 // mode. Pixels are sampled at their centres; shared triangle edges are drawn
-// once (top-left rule), so a see-through quad shows no seam.
+// once (top-left rule), so a see-through quad shows no seam. Blending follows
+// blendPixel (SpanLoops.h) exactly on every path.
 struct PixelTarget {
     std::uint32_t* pixels = nullptr;
     int stride = 0;  // pixels per row
@@ -28,42 +39,19 @@ struct PixelSource {
     bool repeat = false;
 };
 
-// Source-over of one straight-alpha ARGB pixel (its alpha in the top byte)
-// onto another: each channel becomes (s * a + d * (255 - a)) / 255, rounded,
-// with the source's alpha channel counted as 255. Every drawing path below
-// gives exactly what this gives pixel by pixel; the span loops are the fast
-// forms of it.
-inline std::uint32_t blendPixel(std::uint32_t dst, std::uint32_t src) {
-    const std::uint32_t a = src >> 24, k = 255 - a;
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t s = shift == 24 ? 255u : (src >> shift & 255u);
-        std::uint32_t x = s * a + (dst >> shift & 255u) * k + 128u;
-        x = (x + (x >> 8)) >> 8;
-        out |= x << shift;
-    }
-    return out;
-}
-
-// A pixel's channels, alpha included, each times the tint's / 255, rounded.
-inline std::uint32_t tintPixel(std::uint32_t px, std::uint32_t tint) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        std::uint32_t x = (px >> shift & 255u) * (tint >> shift & 255u) + 128u;
-        x = (x + (x >> 8)) >> 8;
-        out |= x << shift;
-    }
-    return out;
-}
-
-// n source pixels, each with its own alpha, blended onto n target pixels.
-void blendSpan(std::uint32_t* dst, const std::uint32_t* src, int n);
-// One colour with its alpha blended onto n pixels.
-void fillSpan(std::uint32_t* dst, int n, std::uint32_t argb);
-
 void fillRect(const PixelTarget& t, float x0, float y0, float x1, float y1, Color c);
-// Copies w x h pixels 1:1 with their top-left corner at (x, y), blended unless opaque.
-void blit(const PixelTarget& t, const std::uint32_t* pixels, int w, int h, int x, int y, bool opaque);
+// Where a row of a picture is clear, opaque or in between: pixels before
+// begin and from end on are clear, those in [opaqueBegin, opaqueEnd) opaque
+// (the row's longest such run), the rest are blended.
+struct RowSpan {
+    int begin = 0, opaqueBegin = 0, opaqueEnd = 0, end = 0;
+};
+std::vector<RowSpan> rowSpans(const std::uint32_t* pixels, int w, int h);
+
+// Copies w x h pixels 1:1 with their top-left corner at (x, y), blended.
+// With the picture's row spans, opaque runs are copied and clear ends skipped.
+void blit(const PixelTarget& t, const std::uint32_t* pixels, int w, int h, int x, int y,
+          const RowSpan* spans = nullptr);
 // An upright textured rectangle, screen corners (x0, y0) top-left and (x1, y1)
 // bottom-right, texture coordinates uv0 and uv1 there: the pixels and texels
 // that drawTriangles would give the quad's two triangles (nearest texel at

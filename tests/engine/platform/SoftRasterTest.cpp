@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -32,30 +34,36 @@ std::vector<std::uint32_t> randomPixels(std::mt19937& rng, std::size_t n, int al
 // of their groups and every kind of alpha mix.
 TEST(SoftRaster, SpanLoopsMatchThePixelBlend) {
     std::mt19937 rng(5);
-    for (int n = 0; n <= 37; ++n) {
-        for (int kind = 0; kind < 3; ++kind) {
-            const auto dst = randomPixels(rng, static_cast<std::size_t>(n), 0);
-            const auto src = randomPixels(rng, static_cast<std::size_t>(n), kind);
-            auto fast = dst;
-            sdl::blendSpan(fast.data(), src.data(), n);
-            for (int i = 0; i < n; ++i) {
-                ASSERT_EQ(fast[static_cast<std::size_t>(i)],
-                          sdl::blendPixel(dst[static_cast<std::size_t>(i)], src[static_cast<std::size_t>(i)]))
-                    << "blendSpan, length " << n << ", pixel " << i;
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide vectors where the processor has them" : "narrow vectors");
+        sdl::allowWideVectors(wide);
+        for (int n = 0; n <= 37; ++n) {
+            for (int kind = 0; kind < 3; ++kind) {
+                const auto dst = randomPixels(rng, static_cast<std::size_t>(n), 0);
+                const auto src = randomPixels(rng, static_cast<std::size_t>(n), kind);
+                auto fast = dst;
+                sdl::blendSpan(fast.data(), src.data(), n);
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(
+                        fast[static_cast<std::size_t>(i)],
+                        sdl::blendPixel(dst[static_cast<std::size_t>(i)], src[static_cast<std::size_t>(i)]))
+                        << "blendSpan, length " << n << ", pixel " << i;
+                }
             }
-        }
-        for (const std::uint32_t a : {0u, 1u, 8u, 127u, 128u, 254u, 255u}) {
-            const auto dst = randomPixels(rng, static_cast<std::size_t>(n), 0);
-            const std::uint32_t colour = a << 24 | (rng() & 0xFFFFFFu);
-            auto fast = dst;
-            sdl::fillSpan(fast.data(), n, colour);
-            for (int i = 0; i < n; ++i) {
-                ASSERT_EQ(fast[static_cast<std::size_t>(i)],
-                          sdl::blendPixel(dst[static_cast<std::size_t>(i)], colour))
-                    << "fillSpan, alpha " << a << ", length " << n << ", pixel " << i;
+            for (const std::uint32_t a : {0u, 1u, 8u, 127u, 128u, 254u, 255u}) {
+                const auto dst = randomPixels(rng, static_cast<std::size_t>(n), 0);
+                const std::uint32_t colour = a << 24 | (rng() & 0xFFFFFFu);
+                auto fast = dst;
+                sdl::fillSpan(fast.data(), n, colour);
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(fast[static_cast<std::size_t>(i)],
+                              sdl::blendPixel(dst[static_cast<std::size_t>(i)], colour))
+                        << "fillSpan, alpha " << a << ", length " << n << ", pixel " << i;
+                }
             }
         }
     }
+    sdl::allowWideVectors(true);
 }
 
 TEST(SoftRaster, PixelBlendEnds) {
@@ -76,7 +84,7 @@ struct Case {
     const char* name;
     float x0, y0, x1, y1;  // screen
     Vec2 uv0, uv1;         // at the top-left and bottom-right corners
-    int texture;           // 0 none, 1 opaque, 2 see-through, 3 repeating
+    int texture;           // 0 none, 1 opaque, 2 see-through, 3 repeating, 4 a soft-edged disc
     Color tint;
     bool clip = false;
 };
@@ -102,6 +110,37 @@ Image textureImage(int w, int h, bool opaque, std::uint32_t seed) {
     return img;
 }
 
+// Opaque inside, clear outside, a rim of every alpha between: rows of clear
+// ends, blended edges and an opaque middle.
+Image discImage(int size) {
+    Image img = textureImage(size, size, true, 3);
+    const float r = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - r, dy = static_cast<float>(y) + 0.5f - r;
+            const float a = std::clamp((r - 1.0f - std::sqrt(dx * dx + dy * dy)) * 0.5f + 0.5f, 0.0f, 1.0f);
+            img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                      static_cast<std::size_t>(x)) *
+                         4 +
+                     3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+        }
+    }
+    return img;
+}
+
+Image caseTexture(int kind) {
+    switch (kind) {
+        case 1:
+            return textureImage(12, 9, true, 2);
+        case 2:
+            return textureImage(12, 9, false, 2);
+        case 3:
+            return textureImage(4, 4, true, 2);
+        default:
+            return discImage(22);
+    }
+}
+
 class DeviceFastPaths : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
@@ -121,10 +160,7 @@ protected:
         RenderDevice& d = presentation.render->device();
         const TextureHandle noise = d.createTexture(textureImage(kW, kH, true, 1));
         const TextureHandle tex =
-            c.texture == 0 ? TextureHandle{}
-                           : d.createTexture(textureImage(c.texture == 3 ? 4 : 12, c.texture == 3 ? 4 : 9,
-                                                          c.texture != 2, 2),
-                                             c.texture == 3);
+            c.texture == 0 ? TextureHandle{} : d.createTexture(caseTexture(c.texture), c.texture == 3);
         d.beginFrame(Color::rgb8(9, 9, 9));
         const float w = static_cast<float>(kW), h = static_cast<float>(kH);
         const Vertex back[6] = {{{0, 0}, {0, 0}, Color::white()}, {{w, 0}, {1, 0}, Color::white()},
@@ -189,6 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"texture_clipped_at_the_edges", -5, -4, 7, 5, {0, 0}, {1, 1}, 2, kTint},
         Case{"texture_clipped_at_the_far_edges", 33, 25, 45, 34, {0, 0}, {1, 1}, 2, Color::white()},
         Case{"texture_in_a_clip", 1, 1, 13, 10, {0, 0}, {1, 1}, 2, Color::white(), true},
+        Case{"soft_edged_texture", 9, 4, 31, 26, {0, 0}, {1, 1}, 4, Color::white()},
+        Case{"soft_edged_texture_clipped", -7, 15, 15, 37, {0, 0}, {1, 1}, 4, Color::white()},
+        Case{"soft_edged_texture_in_a_clip_tinted", 0, 0, 22, 22, {0, 0}, {1, 1}, 4, kTint, true},
+        Case{"soft_edged_texture_flipped", 9, 4, 31, 26, {1, 0}, {0, 1}, 4, Color::white()},
         Case{"repeating_texture", 2, 3, 14, 11, {0, 0}, {3, 2}, 3, Color::white()},
         Case{"repeating_texture_shifted_and_tinted", -3, 3, 37, 27, {-1.25f, 0.5f}, {9, 6.5f}, 3, kTint},
         Case{"repeating_texture_in_a_clip", 0, 0, 40, 30, {0, 0}, {10, 7.5f}, 3, Color::white(), true}),
