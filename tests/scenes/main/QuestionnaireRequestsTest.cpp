@@ -1,6 +1,5 @@
 // What the questionnaire sends, read from the request bodies that reach the
-// stand-in service. The texts are written out here, not taken from the code,
-// so that a changed character in the code's texts fails.
+// stand-in service.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,31 +8,21 @@
 #include "scenes/main/M_InputSaveData.h"
 
 #include "MainSceneFixture.h"
+#include "QuestionnaireTexts.h"
 
-using main_scene_test::MainSceneFixture;
+using namespace main_scene_test;
 using namespace engine;
 using namespace kinesis::main_scene;
 using nlohmann::json;
 
 namespace {
 
-const std::string kPersona =
-    "请扮演一个霍格沃茨中老成而神秘的魔法帽子,"
-    "语言缓和，语气低平但风趣。它会自然地跟新学员对话、询问，为学员分配到适合的学院";
-const std::string kQuestionPrompt =
-    "请给我出一道性格测试题，只要一道，不要多出。题目用中括号括起，选项用小括号括起。每个选项占一行";
-const std::string kSummaryHead = "下面是本次问卷中的每个问题和用户给出的相应答案： \n";
-const std::string kBeforeQuestion = "问题是：";
-const std::string kBeforeAnswer = "答案是：";
-const std::string kSummaryTail = "请根据以上信息判断这个人适合霍格沃茨四大学院中的哪一个，并给出理由。";
-const std::string kShowQuestion = "显示问题";
-
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 std::string summaryOf(const Pairs& pairs) {
-    std::string text = kSummaryHead;
-    for (const auto& [q, a] : pairs) text += kBeforeQuestion + q + kBeforeAnswer + a + "\n";
-    return text + kSummaryTail;
+    std::string text = kSummaryHeadText;
+    for (const auto& [q, a] : pairs) text += kBeforeQuestionText + q + kBeforeAnswerText + a + "\n";
+    return text + kSummaryTailText;
 }
 
 // The messages of every request the service received, in order of arrival.
@@ -79,18 +68,18 @@ TEST(QuestionnaireRequests, TextsAsSentThroughTwoRoundsAndTwoSummaries) {
     ASSERT_EQ(sent.size(), 4u);
     for (std::size_t i = 0; i < sent.size(); ++i) {
         ASSERT_EQ(sent[i].size(), 2 * i + 2) << "request " << i;
-        EXPECT_EQ(sent[i][0], (json{{"role", "system"}, {"content", kPersona}, {"tool_calls", nullptr}}));
+        EXPECT_EQ(sent[i][0], (json{{"role", "system"}, {"content", kPersonaText}, {"tool_calls", nullptr}}));
         for (std::size_t m = 1; m + 1 < sent[i].size(); m += 2) {
             EXPECT_EQ(sent[i][m]["role"], "user");
-            EXPECT_EQ(sent[i][m]["content"], kQuestionPrompt) << "request " << i << " message " << m;
+            EXPECT_EQ(sent[i][m]["content"], kQuestionPromptText) << "request " << i << " message " << m;
             EXPECT_EQ(sent[i][m + 1]["role"], "assistant");
         }
     }
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(sent[i].back()["content"], kQuestionPrompt);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(sent[i].back()["content"], kQuestionPromptText);
     EXPECT_EQ(sent[3].back(),
               (json{{"role", "user"}, {"content", summaryOf(answered)}, {"tool_calls", nullptr}}));
     const auto info = f.log.texts(LogLevel::Info);
-    EXPECT_EQ(std::count(info.begin(), info.end(), kShowQuestion), 2);
+    EXPECT_EQ(std::count(info.begin(), info.end(), kShowQuestionText), 2);
     EXPECT_EQ(std::count(info.begin(), info.end(), summaryOf(answered)), 1);
 
     // A typed answer after the summary, then another start: a second summary
@@ -117,7 +106,7 @@ TEST(QuestionnaireRequests, BudgetOfZeroSendsHeadAndTailOnly) {
     const std::vector<json> sent = sentMessages(f.service);
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].size(), 2u);
-    EXPECT_EQ(sent[0][1]["content"], kSummaryHead + kSummaryTail);
+    EXPECT_EQ(sent[0][1]["content"], kSummaryHeadText + kSummaryTailText);
 }
 
 // Nothing usable comes back for the prefetch: the conversation keeps that
@@ -148,7 +137,7 @@ TEST(QuestionnaireRequests, PrefetchWithoutAReplyShowsTheSameQuestionNextRound) 
         const auto& history = *f.hat->chatHistory;
         ASSERT_EQ(history.size(), 4u);
         EXPECT_EQ(history.back().role, "user");
-        EXPECT_EQ(history.back().content, kQuestionPrompt);
+        EXPECT_EQ(history.back().content, kQuestionPromptText);
 
         f.qa->SetOneRound();
         ASSERT_TRUE(f.idle());
@@ -160,7 +149,7 @@ TEST(QuestionnaireRequests, PrefetchWithoutAReplyShowsTheSameQuestionNextRound) 
         ASSERT_EQ(sent.size(), 3u);
         ASSERT_EQ(sent[2].size(), 5u);
         EXPECT_EQ(sent[2][3],
-                  (json{{"role", "user"}, {"content", kQuestionPrompt}, {"tool_calls", nullptr}}));
+                  (json{{"role", "user"}, {"content", kQuestionPromptText}, {"tool_calls", nullptr}}));
         EXPECT_EQ(sent[2][4], sent[2][3]);
         EXPECT_EQ(f.budget->QuestionRemains, 1);
     }

@@ -21,15 +21,15 @@
 #include "scenes/main/M_QAData.h"
 #include "scenes/main/M_QuestionnaireSurvey.h"
 #include "scenes/main/MainScene.h"
-#include "scenes/main/Prompts.h"
 
 #include "MainSceneFixture.h"
+#include "QuestionnaireTexts.h"
 
 using namespace engine;
 using namespace kinesis::main_scene;
 using kinesis::glm::GlmHandler;
 
-using main_scene_test::MainSceneFixture;
+using namespace main_scene_test;
 
 TEST(Questionnaire, BudgetOfThreeRunsToTheVerdictAndLaterRoundsSummarizeAgain) {
     MainSceneFixture f(3);
@@ -60,18 +60,18 @@ TEST(Questionnaire, BudgetOfThreeRunsToTheVerdictAndLaterRoundsSummarizeAgain) {
     const auto& history = *f.hat->chatHistory;
     ASSERT_EQ(history.size(), 1u + 8u + 2u);
     EXPECT_EQ(history[0].role, "system");
-    EXPECT_EQ(history[0].content, std::string(kHatPersona));
+    EXPECT_EQ(history[0].content, kPersonaText);
     for (std::size_t i = 1; i <= 8; i += 2) {
         EXPECT_EQ(history[i].role, "user");
-        EXPECT_EQ(history[i].content, std::string(kQuestionPrompt));
+        EXPECT_EQ(history[i].content, kQuestionPromptText);
         EXPECT_EQ(history[i + 1].role, "assistant");
     }
     const std::string summary = *history[9].content;
-    EXPECT_EQ(summary.rfind(std::string(kSummaryHead), 0), 0u);
-    EXPECT_NE(summary.find(std::string(kSummaryBeforeQuestion) + answered[1].first +
-                           std::string(kSummaryBeforeAnswer) + answered[1].second + "\n"),
-              std::string::npos);
-    EXPECT_TRUE(summary.ends_with(std::string(kSummaryTail)));
+    EXPECT_EQ(summary.rfind(kSummaryHeadText, 0), 0u);
+    EXPECT_NE(
+        summary.find(kBeforeQuestionText + answered[1].first + kBeforeAnswerText + answered[1].second + "\n"),
+        std::string::npos);
+    EXPECT_TRUE(summary.ends_with(kSummaryTailText));
     const std::string verdict = *history[10].content;
     // The verdict is logged twice: when it arrives and by the summary.
     const auto info = f.log.texts(LogLevel::Info);
@@ -92,12 +92,11 @@ TEST(Questionnaire, DebugLogOfTheFirstAndALaterRound) {
     const auto& h = *f.hat->chatHistory;
     ASSERT_EQ(h.size(), 5u);
     EXPECT_EQ(f.log.texts(LogLevel::Info),
-              (std::vector<std::string>{*h[2].content, std::string(kShowQuestionLog), *h[4].content}));
+              (std::vector<std::string>{*h[2].content, kShowQuestionText, *h[4].content}));
     f.log.clear();
     f.buttons().front()->onClick.invoke();
     ASSERT_TRUE(f.idle());
-    EXPECT_EQ(f.log.texts(LogLevel::Info),
-              (std::vector<std::string>{std::string(kShowQuestionLog), *h[6].content}));
+    EXPECT_EQ(f.log.texts(LogLevel::Info), (std::vector<std::string>{kShowQuestionText, *h[6].content}));
 }
 
 TEST(Questionnaire, BudgetOfZeroGoesStraightToTheSummaryWithHeadAndTail) {
@@ -105,7 +104,7 @@ TEST(Questionnaire, BudgetOfZeroGoesStraightToTheSummaryWithHeadAndTail) {
     ASSERT_TRUE(f.idle());
     const auto& h = *f.hat->chatHistory;
     ASSERT_EQ(h.size(), 3u);
-    EXPECT_EQ(*h[1].content, std::string(kSummaryHead) + std::string(kSummaryTail));
+    EXPECT_EQ(*h[1].content, kSummaryHeadText + kSummaryTailText);
     EXPECT_EQ(f.requestsOfKind("question"), 0u);
 }
 
