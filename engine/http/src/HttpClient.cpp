@@ -3,10 +3,12 @@
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -28,10 +30,13 @@ struct Operation {
     std::string body;
     std::string caFile;
     std::vector<std::string> headers;  // "Name: value"
+    HttpRequest::Limits limits;
 
     HttpClient* client = nullptr;  // set while the transfer runs
     CURL* easy = nullptr;
+    CURLU* address = nullptr;  // the parsed URL, the one checked and the one used
     curl_slist* headerList = nullptr;
+    bool overLimit = false;  // the body outgrew limits.maxResponseBytes
 
     bool sent = false;
     bool done = false;
@@ -47,6 +52,8 @@ struct Operation {
         easy = nullptr;
         if (headerList != nullptr) curl_slist_free_all(headerList);
         headerList = nullptr;
+        if (address != nullptr) curl_url_cleanup(address);
+        address = nullptr;
     }
 };
 
@@ -61,10 +68,17 @@ void globalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Returning less than given aborts the transfer: a body that is not
+// announced can still not grow past the limit.
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* op = static_cast<Operation*>(user);
-    op->response.append(data, size * count);
-    return size * count;
+    const std::size_t n = size * count;
+    if (n > op->limits.maxResponseBytes - op->response.size()) {
+        op->overLimit = true;
+        return 0;
+    }
+    op->response.append(data, n);
+    return n;
 }
 
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -82,6 +96,45 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
 
 bool hasLineBreak(const std::string& s) {
     return s.find_first_of("\r\n") != std::string::npos;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// 127.0.0.0/8, ::1 or localhost (which libcurl always takes to be this machine).
+bool isLoopbackHost(std::string_view host) {
+    if (equalsIgnoreCase(host, "localhost")) return true;
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    const std::string text(host);
+    in_addr v4{};
+    if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, text.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+// Parses the address into op.address; an error text when it must not be used.
+std::string checkAddress(Operation& op) {
+    op.address = curl_url();
+    if (op.address == nullptr) return "could not create an HTTP transfer";
+    if (curl_url_set(op.address, CURLUPART_URL, op.url.c_str(), 0) != CURLUE_OK) {
+        return "the address is not a valid URL";
+    }
+    char* scheme = nullptr;
+    char* host = nullptr;
+    curl_url_get(op.address, CURLUPART_SCHEME, &scheme, 0);
+    curl_url_get(op.address, CURLUPART_HOST, &host, 0);
+    const bool plain = scheme != nullptr && equalsIgnoreCase(scheme, "http");
+    const bool local = host != nullptr && isLoopbackHost(host);
+    curl_free(scheme);
+    curl_free(host);
+    // Headers may carry credentials: in the clear only on this machine.
+    if (plain && !local) return "plain HTTP is refused for a host that is not this machine; use HTTPS";
+    return {};
 }
 
 }  // namespace
@@ -165,7 +218,11 @@ struct HttpClient::Impl {
         long code = 0;
         curl_easy_getinfo(op.easy, CURLINFO_RESPONSE_CODE, &code);
         op.status = code;
-        if (result == CURLE_OK) {
+        if (result == CURLE_FILESIZE_EXCEEDED || (result == CURLE_WRITE_ERROR && op.overLimit)) {
+            op.error = "the reply body is larger than the limit of " +
+                       std::to_string(op.limits.maxResponseBytes) + " bytes";
+            std::string().swap(op.response);
+        } else if (result == CURLE_OK) {
             op.hasResponse = true;
             if (code >= 400)
                 op.error = op.statusLine.empty() ? "HTTP " + std::to_string(code) : op.statusLine;
@@ -233,20 +290,37 @@ void HttpClient::wait(int timeoutMs) {
 }
 
 void HttpClient::start(const std::shared_ptr<Operation>& op) {
+    if (std::string refused = checkAddress(*op); !refused.empty()) {
+        op->releaseHandles();
+        op->done = true;
+        op->error = std::move(refused);
+        return;
+    }
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
+        op->releaseHandles();
         op->done = true;
         op->error = "could not create an HTTP transfer";
         return;
     }
     op->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, op->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_CURLU, op->address);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, op.get());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Only the web: a setting must not be able to make this read local files.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // A connection of its own: a kept-alive one that the peer drops would be
+    // re-sent by libcurl at once, unseen, with the same headers.
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    const HttpRequest::Limits& limits = op->limits;
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxResponseBytes));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, limits.totalSeconds);
     // An extra authority file; the system's directory of authorities stays in use.
     if (!op->caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, op->caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
@@ -361,6 +435,19 @@ void HttpRequest::setRequestHeader(std::string name, std::string value) {
 void HttpRequest::setBody(std::string body) {
     assert(!op_->sent);
     op_->body = std::move(body);
+}
+
+std::string addressProblem(const std::string& url) {
+    Operation op;
+    op.url = url;
+    std::string problem = checkAddress(op);
+    op.releaseHandles();
+    return problem;
+}
+
+void HttpRequest::setLimits(const Limits& limits) {
+    assert(!op_->sent);
+    op_->limits = limits;
 }
 
 void HttpRequest::setCaFile(std::string path) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "RawServer.h"
 #include "engine/core/Log.h"
@@ -205,4 +207,149 @@ TEST(HttpClient, AWaitingRequestLetsAnIdleLoopSleepInsteadOfSpinning) {
     }
     EXPECT_TRUE(called);
     EXPECT_FALSE(w.async().ioBusy());
+}
+
+TEST(HttpClient, AReplyBodyPastTheLimitFailsTheRequestWhetherAnnouncedOrStreamed) {
+    const std::string big(5u << 20, 'x');
+    RawServer announced([&](const std::string&) { return reply("HTTP/1.1 200 OK", big); });
+    RawServer streamed([&](const std::string&) {
+        return std::optional<std::string>("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big);
+    });
+    RawServer exact([&](const std::string&) {
+        return std::optional<std::string>("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" +
+                                          std::string(1000, 'y'));
+    });
+    struct Case {
+        std::string url;
+        std::size_t limit;
+        bool fits;
+    };
+    const std::size_t kDefault = HttpRequest::Limits{}.maxResponseBytes;
+    const Case cases[] = {
+        {announced.url(), kDefault, false}, {streamed.url(), kDefault, false}, {announced.url(), 4096, false},
+        {streamed.url(), 4096, false},      {exact.url(), 1000, true},         {exact.url(), 999, false},
+    };
+    EXPECT_EQ(kDefault, 4u << 20);
+    World w;
+    for (const Case& c : cases) {
+        HttpRequest r = HttpRequest::post(c.url, "x");
+        r.setLimits({.maxResponseBytes = c.limit});
+        r.send();
+        ASSERT_TRUE(complete(w, r)) << c.url;
+        EXPECT_EQ(r.hasResponse(), c.fits) << c.url << " " << c.limit;
+        if (c.fits) {
+            EXPECT_EQ(r.responseText().size(), 1000u);
+        } else {
+            EXPECT_EQ(r.error(),
+                      "the reply body is larger than the limit of " + std::to_string(c.limit) + " bytes");
+            EXPECT_TRUE(r.responseText().empty());
+        }
+    }
+}
+
+TEST(HttpClient, EveryRequestHasItsOwnConnectionSoADroppedOneIsNotSilentlyResent) {
+    // Answers with the connection kept open, then drops any further request
+    // on it unanswered: a client that reuses the connection and re-sends by
+    // itself shows up as a request that arrives twice.
+    RawServer* self = nullptr;
+    RawServer server(
+        [&self](const std::string&) -> std::optional<std::string> {
+            if (self->earlierOnConnection() > 0) return std::nullopt;
+            return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        },
+        true);
+    self = &server;
+    World w;
+    for (int i = 0; i < 3; ++i) {
+        HttpRequest r = HttpRequest::post(server.url(), "request " + std::to_string(i));
+        r.send();
+        ASSERT_TRUE(complete(w, r));
+        EXPECT_TRUE(r.hasResponse()) << i;
+        EXPECT_EQ(r.responseText(), "ok");
+    }
+    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(server.connectionOfEach(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(HttpClient, APeerThatStallsOrTricklesFailsTheRequestAtItsTimeLimit) {
+    // Silent after reading the request; a head and then nothing (the speed
+    // is averaged over a few seconds, so this one takes longer); and a byte
+    // every 100 ms, which never stalls but never ends.
+    RawServer* self[3] = {};
+    auto hold = [&self](int which, std::string prefix, bool trickle) {
+        return [&self, which, prefix, trickle](int socket, const std::string&) {
+            ::send(socket, prefix.data(), prefix.size(), MSG_NOSIGNAL);
+            while (!self[which]->stopping()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (trickle && ::send(socket, "x", 1, MSG_NOSIGNAL) < 0) return;
+            }
+        };
+    };
+    RawServer silent(hold(0, "", false));
+    RawServer head(hold(1, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nabc", false));
+    RawServer trickling(hold(2, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", true));
+    self[0] = &silent;
+    self[1] = &head;
+    self[2] = &trickling;
+    struct Case {
+        RawServer* server;
+        HttpRequest::Limits limits;
+    };
+    const Case cases[] = {
+        {&silent, {.stallSeconds = 1}},
+        {&head, {.stallSeconds = 1}},
+        {&trickling, {.stallSeconds = 60, .totalSeconds = 1}},
+    };
+    World w;
+    for (const Case& c : cases) {
+        HttpRequest r = HttpRequest::post(c.server->url(), "x");
+        r.setLimits(c.limits);
+        r.send();
+        const auto started = std::chrono::steady_clock::now();
+        bool called = false;
+        r.onCompleted([&called] { called = true; });
+        while (!called && std::chrono::steady_clock::now() - started < std::chrono::seconds(15)) {
+            w.async().idleWait(50);
+            w.frame(0.016f);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ASSERT_TRUE(called);
+        EXPECT_FALSE(r.hasResponse());
+        EXPECT_EQ(r.error(), "Timeout was reached");
+        EXPECT_GE(seconds, 0.9);
+        EXPECT_LT(seconds, 9.0);
+    }
+}
+
+TEST(HttpClient, PlainHttpIsRefusedUnlessTheHostIsThisMachine) {
+    RawServer server([](const std::string&) { return reply("HTTP/1.1 200 OK", "local"); });
+    const std::string port = std::to_string(server.port());
+    const std::string refusal = "plain HTTP is refused for a host that is not this machine; use HTTPS";
+    World w;
+    for (const std::string& url : std::vector<std::string>{
+             "http://10.1.2.3:" + port + "/", "http://example.invalid/", "HTTP://open.bigmodel.cn/api",
+             "http://127.0.0.1.example.com/", "http://127.0.0.1@192.0.2.1/", "http://[::ffff:127.0.0.1]/"}) {
+        HttpRequest r = HttpRequest::post(url, "x");
+        r.send();
+        EXPECT_TRUE(r.isDone()) << url;  // refused before any connection
+        EXPECT_EQ(r.error(), refusal) << url;
+    }
+    EXPECT_TRUE(server.requests().empty());
+    for (const std::string& url :
+         std::vector<std::string>{"http://127.0.0.1:" + port + "/", "http://localhost:" + port + "/",
+                                  "http://LocalHost:" + port + "/", "http://127.0.0.1:" + port + "/x?y"}) {
+        HttpRequest r = HttpRequest::post(url, "x");
+        r.send();
+        ASSERT_TRUE(complete(w, r)) << url;
+        EXPECT_EQ(r.responseText(), "local") << url;
+    }
+    // Other loopback forms are let through (nobody listens there).
+    for (const std::string url : {"http://[::1]:1/", "http://127.9.9.9:1/"}) {
+        HttpRequest r = HttpRequest::post(url, "x");
+        r.send();
+        ASSERT_TRUE(complete(w, r)) << url;
+        EXPECT_FALSE(r.hasResponse());
+        EXPECT_NE(r.error(), refusal) << url;
+    }
 }
