@@ -42,10 +42,10 @@ inline __m128i highHalf(__m128i v) {
     return _mm_unpackhi_epi8(v, _mm_setzero_si128());
 }
 
-// (x + 128) / 255 rounded the way blendPixel rounds, in 16-bit lanes; x <= 255 * 255.
-inline __m128i div255(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+// t / 255 for t = x + 128, x <= 255 * 255, in 16-bit lanes: (t + (t >> 8)) >> 8,
+// blendPixel's rounding, equals (t * 257) >> 16 over that range.
+inline __m128i over255(__m128i t) {
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
 // Each pixel's alpha in all four of its lanes.
@@ -59,17 +59,22 @@ inline __m128i blendFour(__m128i s, __m128i d) {
     const __m128i c255 = _mm_set1_epi16(255);
     const __m128i s1 = _mm_or_si128(s, alphaBits);
     const __m128i aLo = spreadAlpha(lowHalf(s)), aHi = spreadAlpha(highHalf(s));
-    const __m128i lo = div255(_mm_add_epi16(_mm_mullo_epi16(lowHalf(s1), aLo),
-                                            _mm_mullo_epi16(lowHalf(d), _mm_sub_epi16(c255, aLo))));
-    const __m128i hi = div255(_mm_add_epi16(_mm_mullo_epi16(highHalf(s1), aHi),
-                                            _mm_mullo_epi16(highHalf(d), _mm_sub_epi16(c255, aHi))));
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i lo =
+        over255(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(lowHalf(s1), aLo),
+                                            _mm_mullo_epi16(lowHalf(d), _mm_sub_epi16(c255, aLo))),
+                              c128));
+    const __m128i hi =
+        over255(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(highHalf(s1), aHi),
+                                            _mm_mullo_epi16(highHalf(d), _mm_sub_epi16(c255, aHi))),
+                              c128));
     return _mm_packus_epi16(lo, hi);
 }
 
-// One colour's share (s * a per channel) over four target pixels.
+// One colour's share (s * a + 128 per channel) over four target pixels.
 inline __m128i fillFour(__m128i share, __m128i k, __m128i d) {
-    const __m128i lo = div255(_mm_add_epi16(share, _mm_mullo_epi16(lowHalf(d), k)));
-    const __m128i hi = div255(_mm_add_epi16(share, _mm_mullo_epi16(highHalf(d), k)));
+    const __m128i lo = over255(_mm_add_epi16(share, _mm_mullo_epi16(lowHalf(d), k)));
+    const __m128i hi = over255(_mm_add_epi16(share, _mm_mullo_epi16(highHalf(d), k)));
     return _mm_packus_epi16(lo, hi);
 }
 
@@ -110,8 +115,9 @@ void blendFrom(std::uint32_t* dst, const std::uint32_t* src, int i, int n) {
 struct Fill {
     __m128i share, k;
     explicit Fill(std::uint32_t argb)
-        : share(_mm_mullo_epi16(lowHalf(_mm_set1_epi32(static_cast<int>(argb | 0xFF000000u))),
-                                _mm_set1_epi16(static_cast<short>(argb >> 24)))),
+        : share(_mm_add_epi16(_mm_mullo_epi16(lowHalf(_mm_set1_epi32(static_cast<int>(argb | 0xFF000000u))),
+                                              _mm_set1_epi16(static_cast<short>(argb >> 24))),
+                              _mm_set1_epi16(128))),
           k(_mm_set1_epi16(static_cast<short>(255 - (argb >> 24)))) {}
 };
 
@@ -130,9 +136,8 @@ WIDE inline __m256i lowHalf8(__m256i v) {
 WIDE inline __m256i highHalf8(__m256i v) {
     return _mm256_unpackhi_epi8(v, _mm256_setzero_si256());
 }
-WIDE inline __m256i div255(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+WIDE inline __m256i over255(__m256i t) {
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 WIDE inline __m256i spreadAlpha8(__m256i half) {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(half, 0xFF), 0xFF);
@@ -143,16 +148,20 @@ WIDE inline __m256i blendEight(__m256i s, __m256i d) {
     const __m256i c255 = _mm256_set1_epi16(255);
     const __m256i s1 = _mm256_or_si256(s, alphaBits);
     const __m256i aLo = spreadAlpha8(lowHalf8(s)), aHi = spreadAlpha8(highHalf8(s));
-    const __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(lowHalf8(s1), aLo),
-                                               _mm256_mullo_epi16(lowHalf8(d), _mm256_sub_epi16(c255, aLo))));
-    const __m256i hi =
-        div255(_mm256_add_epi16(_mm256_mullo_epi16(highHalf8(s1), aHi),
-                                _mm256_mullo_epi16(highHalf8(d), _mm256_sub_epi16(c255, aHi))));
+    const __m256i c128 = _mm256_set1_epi16(128);
+    const __m256i lo = over255(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lowHalf8(s1), aLo),
+                                          _mm256_mullo_epi16(lowHalf8(d), _mm256_sub_epi16(c255, aLo))),
+                         c128));
+    const __m256i hi = over255(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(highHalf8(s1), aHi),
+                                          _mm256_mullo_epi16(highHalf8(d), _mm256_sub_epi16(c255, aHi))),
+                         c128));
     return _mm256_packus_epi16(lo, hi);
 }
 WIDE inline __m256i fillEight(__m256i share, __m256i k, __m256i d) {
-    const __m256i lo = div255(_mm256_add_epi16(share, _mm256_mullo_epi16(lowHalf8(d), k)));
-    const __m256i hi = div255(_mm256_add_epi16(share, _mm256_mullo_epi16(highHalf8(d), k)));
+    const __m256i lo = over255(_mm256_add_epi16(share, _mm256_mullo_epi16(lowHalf8(d), k)));
+    const __m256i hi = over255(_mm256_add_epi16(share, _mm256_mullo_epi16(highHalf8(d), k)));
     return _mm256_packus_epi16(lo, hi);
 }
 WIDE inline __m256i load8(const std::uint32_t* p) {

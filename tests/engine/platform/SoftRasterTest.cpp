@@ -66,6 +66,34 @@ TEST(SoftRaster, SpanLoopsMatchThePixelBlend) {
     sdl::allowWideVectors(true);
 }
 
+// Every alpha over every byte value, for sources at the ends and the middle
+// of the range: the loops' rounding matches blendPixel's everywhere.
+TEST(SoftRaster, EveryAlphaOverEveryByte) {
+    for (const bool wide : {true, false}) {
+        sdl::allowWideVectors(wide);
+        std::vector<std::uint32_t> row(256), src(256);
+        for (const std::uint32_t s : {0u, 1u, 127u, 128u, 254u, 255u}) {
+            for (std::uint32_t a = 0; a < 256; ++a) {
+                for (std::uint32_t d = 0; d < 256; ++d) {
+                    row[d] = (255 - d) << 24 | d << 16 | (d ^ 0x5Au) << 8 | (255 - d);
+                    src[d] = a << 24 | s << 16 | (255 - s) << 8 | s;
+                }
+                auto filled = row, blended = row;
+                sdl::fillSpan(filled.data(), 256, src[0]);
+                sdl::blendSpan(blended.data(), src.data(), 256);
+                for (std::size_t d = 0; d < 256; ++d) {
+                    const std::uint32_t want = sdl::blendPixel(row[d], src[d]);
+                    ASSERT_EQ(filled[d], want)
+                        << "fill, s " << s << ", alpha " << a << ", d " << d << ", wide " << wide;
+                    ASSERT_EQ(blended[d], want)
+                        << "blend, s " << s << ", alpha " << a << ", d " << d << ", wide " << wide;
+                }
+            }
+        }
+    }
+    sdl::allowWideVectors(true);
+}
+
 TEST(SoftRaster, PixelBlendEnds) {
     EXPECT_EQ(sdl::blendPixel(0xFF123456u, 0x00ABCDEFu), 0xFF123456u);  // clear leaves the pixel
     EXPECT_EQ(sdl::blendPixel(0xFF123456u, 0xFFABCDEFu), 0xFFABCDEFu);  // opaque replaces it
