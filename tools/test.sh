@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer, UndefinedBehaviorSanitizer
-# and warnings as errors, runs the whole test suite, then a short benchmark smoke run.
+# and warnings as errors, runs the whole test suite, then a short benchmark smoke run,
+# then, when clang is there, each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,4 +17,10 @@ for b in $(find build/debug-asan/bench -type f -executable -name 'bench_*' | sor
   echo "smoke run: $b"
   "$b" --benchmark_min_time=0.01 >/dev/null
 done
+# The seed corpora already ran with the tests; here libFuzzer looks beyond them.
+if command -v clang++ >/dev/null 2>&1; then
+  bash tools/fuzz.sh "${KINESIS_FUZZ_SECONDS:-30}"
+else
+  echo "clang++ not found: the fuzz targets are not run"
+fi
 echo "all tests passed"
