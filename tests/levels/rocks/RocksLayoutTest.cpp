@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "HeadlessFrames.h"
+#include "LayoutCheck.h"
+#include "RocksLayout.h"
+#include "RocksScene.h"
+#include "engine/core/Random.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiSystem.h"
+
+using namespace engine;
+using namespace kinesis::rocks;
+using test_support::LayoutCheck;
+using test_support::Role;
+
+namespace {
+
+struct Shown {
+    World w;
+    Presentation p;
+
+    explicit Shown(Vec2 size) : p(test_support::headlessPresentation(w, size)) {
+        random::seed(21);
+        w.scenes().add(2, "rocks", buildScene);
+        w.loadSceneNow(2);
+        w.runFrames(3);
+    }
+
+    // The touch pad's parts are pressed through their images, not as
+    // buttons: they are added by hand, from their layouts.
+    void addPad(LayoutCheck& c, const std::string& name) {
+        ObjectRef o = w.find(name);
+        ASSERT_TRUE(o) << name;
+        const Rect r = o->getComponent<ui::RectLayout>()->rect();
+        auto& ui = ui::UiSystem::of(w);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (Vec2 corner : {r.min(), r.max(), Vec2{r.x, r.max().y}, Vec2{r.max().x, r.y}}) {
+            const auto s = ui.localToScreen(*o, corner);
+            ASSERT_TRUE(s) << name;
+            x0 = std::min(x0, s->x), y0 = std::min(y0, s->y), x1 = std::max(x1, s->x),
+            y1 = std::max(y1, s->y);
+        }
+        c.add(test_support::objectPath(*o), {x0, y0, x1 - x0, y1 - y0}, Role::Control);
+    }
+
+    // The controls and texts of the interface, the pad, and the field (the
+    // rock column from where rocks come in down to the lava) through the camera.
+    LayoutCheck check() {
+        LayoutCheck c(w);
+        c.collectInterface();
+        for (const char* pad : {"PadLeft", "PadRight", "PadJump"}) addPad(c, pad);
+        c.addWorldRect("RockColumn", w.findComponent<RocksLayout>()->field, Role::Area);
+        c.addWorldObject(w.find("Player"), Role::Area);
+        // The pad's icons and its caption are its own.
+        c.allowOverlap("Canvas/PadJump", "Canvas/PadJump/PadJumpText");
+        return c;
+    }
+};
+
+class RocksLayoutAt : public ::testing::TestWithParam<Vec2> {};
+
+}  // namespace
+
+// Every control and text shows whole and apart, beside or around the whole
+// rock column, and the covers leave the column itself open.
+TEST_P(RocksLayoutAt, TheControlsThePadAndTheRockColumnShowApart) {
+    Shown s(GetParam());
+    ASSERT_TRUE(s.p) << "no headless renderer";
+    const LayoutCheck c = s.check();
+    test_support::expectLayoutFine(c);
+    for (const char* name : {"Canvas/StartButton", "Canvas/FreezeButton", "Canvas/UnfreezeButton",
+                             "Canvas/ScoreLabel", "Canvas/JumpLabel", "Canvas/Hint", "Canvas/ControlsHint"})
+        EXPECT_TRUE(c.find(name)) << name;
+
+    // No control or text stands on the column, and no cover hides it.
+    const auto* column = c.find("RockColumn");
+    ASSERT_TRUE(column);
+    auto inner = [](const Rect& a, const Rect& b) {
+        return std::min(a.max().x, b.max().x) - std::max(a.x, b.x) > 2 &&
+               std::min(a.max().y, b.max().y) - std::max(a.y, b.y) > 2;
+    };
+    for (const auto& r : c.rects()) {
+        if (r.role != Role::Area) {
+            EXPECT_FALSE(inner(r.rect, column->rect)) << r.name << " stands on the field";
+        }
+    }
+    auto& ui = ui::UiSystem::of(s.w);
+    for (const char* cover : {"LeftPanel", "RightPanel", "TopPanel", "BottomPanel"}) {
+        ObjectRef o = s.w.find(cover);
+        ASSERT_TRUE(o) << cover;
+        const Rect r = o->getComponent<ui::RectLayout>()->rect();
+        const auto a = ui.localToScreen(*o, r.min());
+        const auto b = ui.localToScreen(*o, r.max());
+        ASSERT_TRUE(a && b);
+        const Rect onScreen{std::min(a->x, b->x), std::min(a->y, b->y), std::abs(b->x - a->x),
+                            std::abs(b->y - a->y)};
+        EXPECT_FALSE(inner(onScreen, column->rect)) << cover << " hides the field";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, RocksLayoutAt, ::testing::ValuesIn(test_support::checkedViewSizes()),
+                         [](const auto& info) { return test_support::sizeName(info.param); });
+
+// Turning the view moves the controls from the columns into the bands and back.
+TEST(RocksLayout, AResizedViewIsLaidOutAgain) {
+    Shown s({1280, 720});
+    ASSERT_TRUE(s.p) << "no headless renderer";
+    auto layout = s.w.findComponent<RocksLayout>();
+    EXPECT_TRUE(layout->wide());
+    ASSERT_TRUE(test_support::resizeView(s.w, s.p, {720, 1280}));
+    s.w.runFrames(2);
+    EXPECT_FALSE(layout->wide());
+    test_support::expectLayoutFine(s.check());
+    ASSERT_TRUE(test_support::resizeView(s.w, s.p, {1920, 1080}));
+    s.w.runFrames(2);
+    EXPECT_TRUE(layout->wide());
+    test_support::expectLayoutFine(s.check());
+}
