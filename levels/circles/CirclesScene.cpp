@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "CirclesLayout.h"
 #include "CloneSquare.h"
 #include "Controller.h"
 #include "Destory.h"
@@ -127,12 +128,12 @@ void buildScene(World& w) {
     auto c = canvas->addComponent<ui::Canvas>();
     c->referenceResolution = {1280, 720};
     c->matchWidthOrHeight = 0.5f;
-    auto scoreLabel = label(w, canvas, "Score", "Score: 0", {0, 1}, {32, -24}, {420, 56}, 40,
+    auto scoreLabel = label(w, canvas, "Score", "Score: 0", {0, 1}, {32, -24}, {300, 56}, 40,
                             ui::TextAlign::MiddleLeft, kText);
     auto score = scoreLabel->object()->addComponent<NewVantorScript>();
     score->score = kStartScore;
-    label(w, canvas, "Hint", "Press the red circles", {1, 1}, {-32, -28}, {520, 40}, 24,
-          ui::TextAlign::MiddleRight, kHint);
+    auto hint = label(w, canvas, "Hint", "Press the red circles", {1, 1}, {-32, -28}, {300, 40}, 24,
+                      ui::TextAlign::MiddleRight, kHint);
 
     // Entry 0 is the common template: white. The rare one, drawn two times in ten, is red.
     ObjectRef white = circleTemplate(
@@ -154,6 +155,17 @@ void buildScene(World& w) {
         place->setPosition({x, kBornHeight, 0});
         clone->BornPlace.push_back(place);
     }
+
+    // The birth places and the backdrop follow the view's width; the hint makes way for the score.
+    auto layout = cam->addComponent<CirclesLayout>();
+    layout->camera = camera;
+    layout->backdrop = sky;
+    layout->backdropWidth = 2.0f * kViewHalfWidth;
+    layout->bornPlaces = clone->BornPlace;
+    layout->sideMargin = kCircleRadius + 0.2f;
+    layout->canvas = c;
+    layout->score = scoreLabel;
+    layout->hint = hint;
 }
 
 }  // namespace kinesis::circles
