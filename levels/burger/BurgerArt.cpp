@@ -27,6 +27,10 @@ SpritePtr backdropSprite() {
     return Sprite::create(std::move(img), 3.6f);
 }
 
+SpritePtr plainSprite(Color color) {
+    return Sprite::create(paint::blank(4, 4, color), 4.0f);
+}
+
 SpritePtr deskSprite() {
     Image img = paint::blank(1800, 180);
     paint::fillRect(img, {0, 0, 1800, 180}, Color::rgb8(150, 96, 60));

@@ -7,6 +7,8 @@ namespace kinesis::burger::art {
 // The level's pictures, painted in code at 100 pixels per unit.
 
 engine::SpritePtr backdropSprite();
+// One world unit of a plain colour, to be scaled over large areas.
+engine::SpritePtr plainSprite(engine::Color color);
 engine::SpritePtr deskSprite();
 // The conveyor belt: a repeating strip, so that scrolling its texture moves it.
 engine::SpritePtr beltSprite();

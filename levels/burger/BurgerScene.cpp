@@ -11,6 +11,7 @@
 #include "Bread/GenerateParent/GenerateParent.h"
 #include "Bread/Up/OnTheFood.h"
 #include "BurgerArt.h"
+#include "BurgerLayout.h"
 #include "Camera/CameraFocus.h"
 #include "Camera/ShakeCamera.h"
 #include "Custmer/CustomerController.h"
@@ -70,6 +71,15 @@ constexpr float kDropX = -1.9f;
 constexpr float kDropY = 5.8f;
 constexpr Vec3 kCustomerOut{11.5f, -3.1f, 0.0f};
 constexpr Vec3 kCustomerIn{6.3f, -3.1f, 0.0f};
+constexpr Vec3 kPreviewPosition{-7.1f, 1.9f, 0.0f};
+constexpr float kBoardX = 0.9f;
+constexpr float kBoardPlayY = 3.9f;
+constexpr Vec2 kBoardSize{3.4f, 2.2f};
+// The counter from the preview's caption to the customer, over the view's height at lens 5.
+constexpr float kCounterAspect = 1.6f;
+// The plain wall above the kitchen picture and the desk's front below it.
+constexpr float kFillWidth = 40.0f;
+constexpr float kFillHeight = 30.0f;
 
 // The scene's values.
 constexpr float kGameTime = 90.0f;
@@ -199,7 +209,11 @@ void buildScene(World& w) {
     // Camera rig: one target steers the view and carries the dips.
     ObjectRef cam = w.createObject("Main Camera");
     cam->setPosition({0, 0, -10});
-    cam->addComponent<Camera>()->background = Color::rgb8(236, 180, 130);
+    auto camera = cam->addComponent<Camera>();
+    camera->background = Color::rgb8(236, 180, 130);
+    // Narrower views than this show more height, so that the whole counter, from the preview to the
+    // customer, stays in view; the lens tweens keep their sizes relative to it.
+    camera->minimumAspect = kCounterAspect;
     ObjectRef cameraTarget = w.createObject("CameraTarget");
     ObjectRef vcamObject = w.createObject("CM vcam");
     auto vcam = vcamObject->addComponent<VirtualCamera>();
@@ -217,12 +231,25 @@ void buildScene(World& w) {
     cameraFocus->RecoverDuration = 0.6f;
 
     // The kitchen.
+    // Wide enough for a phone held sideways with the view drawn towards the pan; taller views
+    // see the wall go on above and the desk's front below.
     ObjectRef backdrop = sprite(w, "Backdrop", art::backdropSprite(), {0, 0, 5}, -1, -100);
-    backdrop->setLocalScale({1.05f, 1.05f, 1});
-    sprite(w, "Desk", art::deskSprite(), {0, -3.35f, 0}, 0, -4);
+    backdrop->setLocalScale({1.6f, 1.05f, 1});
+    ObjectRef wallAbove = sprite(w, "WallAbove", art::plainSprite(Color::rgb8(250, 226, 190)),
+                                 {0, 5.25f + kFillHeight * 0.5f, 5}, 3, 20);
+    wallAbove->setLocalScale({kFillWidth, kFillHeight, 1});  // over the food and buns that drop in
+    // The customer waits behind the doorpost until it walks in; only a phone held sideways shows the post.
+    ObjectRef post = sprite(w, "Doorpost", art::plainSprite(Color::rgb8(214, 160, 112)),
+                            {kCustomerOut.x - 1.1f + kFillWidth * 0.5f, 0, 0}, 0, -4);
+    post->setLocalScale({kFillWidth, kFillHeight, 1});
+    ObjectRef desk = sprite(w, "Desk", art::deskSprite(), {0, -3.35f, 0}, 0, -4);
+    desk->setLocalScale({1.6f, 1.0f, 1});
+    ObjectRef deskFront = sprite(w, "DeskFront", art::plainSprite(Color::rgb8(150, 96, 60)),
+                                 {0, -5.1f - kFillHeight * 0.5f, 0}, 0, -4);
+    deskFront->setLocalScale({kFillWidth, kFillHeight, 1});
     ObjectRef belt = sprite(w, "Conveyor", art::beltSprite(), {0, -3.35f, 0}, 0, -3);
-    belt->setLocalScale({9.0f, 1.0f, 1.0f});
-    belt->getComponent<SpriteRenderer>()->material.mainTextureScale = {9.0f, 1.0f};
+    belt->setLocalScale({14.0f, 1.0f, 1.0f});
+    belt->getComponent<SpriteRenderer>()->material.mainTextureScale = {14.0f, 1.0f};
     auto transformer = belt->addComponent<Transformer>();
     transformer->Speed = 0.9f;
 
@@ -243,7 +270,7 @@ void buildScene(World& w) {
     clock->time = kGameTime;
     clock->isCountDown = false;
 
-    ObjectRef help = element(w, "Help", canvas, {0.5f, 0}, {0.5f, 0}, {0, 16}, {1200, 36}, {0.5f, 0});
+    ObjectRef help = element(w, "Help", canvas, {0, 0}, {1, 0}, {0, 10}, {-48, 60}, {0.5f, 0});
     auto helpLabel = help->addComponent<ui::Label>();
     helpLabel->text =
         "Hold SPACE, the mouse, a touch or pad A to tilt the pan; let go to toss.  "
@@ -255,7 +282,10 @@ void buildScene(World& w) {
     auto noticeBack = notice->addComponent<ui::Image>();
     noticeBack->color = Color::rgb8(255, 248, 236, 230);
     noticeBack->cornerRadius = 20;
-    label(w, notice, "NoticeText", "Stack the order on the bun, then serve it!", {0, 0}, {480, 56}, 24, ink);
+    auto noticeText =
+        label(w, notice, "NoticeText", "Stack the order on the bun, then serve it!", {0, 0}, {0, 0}, 24, ink);
+    noticeText->gameObject().getComponent<ui::RectLayout>()->set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0},
+                                                                 {-20, -4});
     notice->addComponent<ui::CanvasGroup>()->setAlpha(0.0f);
     auto notices = notice->addComponent<Notices>();
     notices->Duration = 0.8f;
@@ -329,18 +359,18 @@ void buildScene(World& w) {
     numberControl->MaxNumberOfFoods = 6;
 
     // The sign board.
-    ObjectRef boardObject = sprite(w, "Board", art::boardFrameSprite(), {0.9f, 0.3f, 0}, 3, 0);
+    ObjectRef boardObject = sprite(w, "Board", art::boardFrameSprite(), {kBoardX, 0.3f, 0}, 3, 0);
     // The board's collider only takes the pointer: falling food passes it.
     auto boardCollider = boardObject->addComponent<BoxCollider2D>();
-    boardCollider->setSize({3.4f, 2.2f});
+    boardCollider->setSize(kBoardSize);
     boardCollider->setTrigger(true);
-    ObjectRef word = sprite(w, "Word", art::boardFace(0), {0.9f, 0.1f, 0}, 3, 1, boardObject);
+    ObjectRef word = sprite(w, "Word", art::boardFace(0), {kBoardX, 0.1f, 0}, 3, 1, boardObject);
     auto board = boardObject->addComponent<Board>();
     board->customerController = customerController;
     board->sprites = {art::boardFace(0), art::boardFace(1)};
     board->Word = word;
     board->Duration = 0.9f;
-    board->TargetPositionY = 3.9f;
+    board->TargetPositionY = kBoardPlayY;
     clock->board = board;
 
     // Music and the bun parent.
@@ -484,11 +514,23 @@ void buildScene(World& w) {
     }
 
     // The preview of the next kind, above the drop point.
-    ObjectRef preview = sprite(w, "FoodPredict", art::foodSprite(0), {-7.1f, 1.9f, 0}, 2, 1);
+    ObjectRef preview = sprite(w, "FoodPredict", art::foodSprite(0), kPreviewPosition, 2, 1);
     auto predict = preview->addComponent<Y1FoodPredict>();
     predict->generateFoods = generateFoods;
     for (int k = 0; k < 4; ++k) predict->FoodSprites.push_back(art::foodSprite(k));
-    label(w, canvas, "NextLabel", "Next", {-560, 108}, {140, 36}, 26, ink);
+    auto nextLabel = label(w, canvas, "NextLabel", "Next", {0, 0}, {90, 36}, 26, ink);
+
+    // Captions and the charge bar stand by their world things, as the resting view shows them.
+    auto layout = canvas->addComponent<BurgerLayout>();
+    layout->camera = camera;
+    layout->canvas = c;
+    layout->nextLabel = nextLabel->gameObject().getComponent<ui::RectLayout>();
+    layout->nextAt = {kPreviewPosition.x, kPreviewPosition.y - 0.45f};
+    layout->chargeBar = bar->getComponent<ui::RectLayout>();
+    layout->chargeBarAt = {kPanPosition.x + 0.2f, -3.75f};
+    layout->notice = notice->getComponent<ui::RectLayout>();
+    layout->board =
+        Rect{kBoardX - kBoardSize.x * 0.5f, kBoardPlayY - kBoardSize.y * 0.5f, kBoardSize.x, kBoardSize.y};
 
     customerController->generateFoods = generateFoods;
     customerController->generateBottum = spawner;
