@@ -410,13 +410,15 @@ void SdlRenderDevice::drawDirect(std::uint32_t id, const Texture* texture, const
                     const bool whole =
                         s.x == 0 && s.y == 0 && s.w == texture->width && s.h == texture->height;
                     if (whole && q->flip == 0 && at.w == s.w && at.h == s.h && white(q->color)) {
-                        settleClear(texture->opaque ? &at : nullptr);
+                        settleClear(texture->opaque || !texture->spans.empty() ? &at : nullptr,
+                                    texture->spans.empty() ? nullptr : texture->spans.data());
                         blit(t, texture->pixels.data(), s.w, s.h, at.x, at.y, texture->spans.data());
                         i += 6;
                         continue;
                     }
                     if (const Fitted* fit = fittedCopy(id, *texture, s, at.w, at.h, q->flip, q->color)) {
-                        settleClear(fit->opaque ? &at : nullptr);
+                        settleClear(fit->opaque || !fit->spans.empty() ? &at : nullptr,
+                                    fit->spans.empty() ? nullptr : fit->spans.data());
                         blit(t, fit->cpu.data(), at.w, at.h, at.x, at.y, fit->spans.data());
                         i += 6;
                         continue;
@@ -442,17 +444,34 @@ void SdlRenderDevice::drawDirect(std::uint32_t id, const Texture* texture, const
     }
 }
 
-// The frame's clear waits for the first drawing: when that covers the whole
-// view with opaque pixels (a backdrop), clearing first would only be overdrawn.
-void SdlRenderDevice::settleClear(const SDL_Rect* opaqueCover) {
+// The frame's clear waits for the first drawing: pixels that drawing covers
+// opaquely (a backdrop, a board's opaque runs) would only be overdrawn, so
+// only the rest of each row is cleared. Opaque is the rectangle drawn, wholly
+// opaque or opaque along each row's run of spans.
+void SdlRenderDevice::settleClear(const SDL_Rect* opaque, const RowSpan* spans) {
     if (!pendingClear_) return;
     const PixelTarget t = target();
-    const bool unclipped = t.clipX0 == 0 && t.clipY0 == 0 && t.clipX1 == t.width && t.clipY1 == t.height;
-    const bool covered = opaqueCover != nullptr && unclipped && opaqueCover->x <= 0 && opaqueCover->y <= 0 &&
-                         opaqueCover->x + opaqueCover->w >= t.width &&
-                         opaqueCover->y + opaqueCover->h >= t.height;
-    if (!covered) fillRows(t.pixels, t.stride, t.width, t.height, *pendingClear_);
+    const std::uint32_t clear = *pendingClear_;
     pendingClear_.reset();
+    if (opaque == nullptr) {
+        fillRows(t.pixels, t.stride, t.width, t.height, clear);
+        return;
+    }
+    for (int y = 0; y < t.height; ++y) {
+        std::uint32_t* row = t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride;
+        int from = 0, to = 0;  // the covered columns of this row
+        if (y >= opaque->y && y < opaque->y + opaque->h && y >= t.clipY0 && y < t.clipY1) {
+            const RowSpan* s = spans != nullptr ? spans + (y - opaque->y) : nullptr;
+            from = std::max(t.clipX0, opaque->x + (s != nullptr ? s->opaqueBegin : 0));
+            to = std::min(t.clipX1, opaque->x + (s != nullptr ? s->opaqueEnd : opaque->w));
+        }
+        if (from >= to) {
+            fillRows(row, 0, t.width, 1, clear);
+            continue;
+        }
+        fillRows(row, 0, from, 1, clear);
+        fillRows(row + to, 0, t.width - to, 1, clear);
+    }
 }
 
 std::size_t SdlRenderDevice::FitKeyHash::operator()(const FitKey& k) const {

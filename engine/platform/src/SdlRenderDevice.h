@@ -95,8 +95,8 @@ private:
     void drawRepeating(const Texture& t, const Vertex* vertices, int count);
     bool drawUprightSdl(std::uint32_t id, const Texture* texture, const Upright& quad);
     void drawDirect(std::uint32_t id, const Texture* texture, const Vertex* vertices, int count);
-    // Clears the view if the frame's clear is still owed, unless this drawing covers it opaquely.
-    void settleClear(const SDL_Rect* opaqueCover);
+    // Clears what the frame's clear still owes, except where this drawing covers the view opaquely.
+    void settleClear(const SDL_Rect* opaque, const RowSpan* spans = nullptr);
     PixelTarget target() const;
     const Fitted* fittedCopy(std::uint32_t id, const Texture& t, const SDL_Rect& src, int dw, int dh,
                              int flip, Color tint);

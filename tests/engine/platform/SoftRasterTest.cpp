@@ -115,6 +115,7 @@ struct Case {
     int texture;           // 0 none, 1 opaque, 2 see-through, 3 repeating, 4 a soft-edged disc
     Color tint;
     bool clip = false;
+    bool onNoise = true;  // false: the quad is the frame's first drawing
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -194,8 +195,10 @@ protected:
         const Vertex back[6] = {{{0, 0}, {0, 0}, Color::white()}, {{w, 0}, {1, 0}, Color::white()},
                                 {{w, h}, {1, 1}, Color::white()}, {{0, 0}, {0, 0}, Color::white()},
                                 {{w, h}, {1, 1}, Color::white()}, {{0, h}, {0, 1}, Color::white()}};
-        d.drawTriangles(noise, back, 3);
-        d.drawTriangles(noise, back + 3, 3);
+        if (c.onNoise) {
+            d.drawTriangles(noise, back, 3);
+            d.drawTriangles(noise, back + 3, 3);
+        }
         if (c.clip) d.setClip(Rect{5, 4, 20, 15});
         const Vertex q[6] = {{{c.x0, c.y0}, c.uv0, c.tint}, {{c.x1, c.y0}, {c.uv1.x, c.uv0.y}, c.tint},
                              {{c.x1, c.y1}, c.uv1, c.tint}, {{c.x0, c.y0}, c.uv0, c.tint},
@@ -257,6 +260,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"soft_edged_texture_clipped", -7, 15, 15, 37, {0, 0}, {1, 1}, 4, Color::white()},
         Case{"soft_edged_texture_in_a_clip_tinted", 0, 0, 22, 22, {0, 0}, {1, 1}, 4, kTint, true},
         Case{"soft_edged_texture_flipped", 9, 4, 31, 26, {1, 0}, {0, 1}, 4, Color::white()},
+        Case{"first_drawing_an_opaque_fill", 3, 2, 21, 17, {}, {}, 0, Color::rgb8(30, 200, 90), false, false},
+        Case{
+            "first_drawing_an_opaque_texture", -4, 5, 8, 14, {0, 0}, {1, 1}, 1, Color::white(), false, false},
+        Case{"first_drawing_a_soft_edged_texture",
+             9,
+             4,
+             31,
+             26,
+             {0, 0},
+             {1, 1},
+             4,
+             Color::white(),
+             false,
+             false},
+        Case{"first_drawing_soft_edged_and_clipped", -7, 15, 15, 37, {0, 0}, {1, 1}, 4, kTint, false, false},
+        Case{"first_drawing_in_a_clip", 0, 0, 22, 22, {0, 0}, {1, 1}, 4, Color::white(), true, false},
+        Case{"first_drawing_a_repeating_texture",
+             2,
+             3,
+             14,
+             11,
+             {0, 0},
+             {3, 2},
+             3,
+             Color::white(),
+             false,
+             false},
         Case{"repeating_texture", 2, 3, 14, 11, {0, 0}, {3, 2}, 3, Color::white()},
         Case{"repeating_texture_shifted_and_tinted", -3, 3, 37, 27, {-1.25f, 0.5f}, {9, 6.5f}, 3, kTint},
         Case{"repeating_texture_in_a_clip", 0, 0, 40, 30, {0, 0}, {10, 7.5f}, 3, Color::white(), true}),
