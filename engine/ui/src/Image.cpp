@@ -51,7 +51,7 @@ void viewQuad(DrawContext& ctx, TextureHandle tex, float x, float y, float w, fl
 }
 
 // Flat upright shapes as upright quads, which a software renderer fills much
-// faster than triangles: a rounded rectangle is three flat strips and four
+// faster than triangles: a rounded rectangle is three flat bands and four
 // corners cut from a soft disc.
 bool drawUpright(DrawContext& ctx, const Rect& local, Image::Shape shape, float radius, Color c) {
     const auto view = ctx.uprightRect(local);
@@ -69,9 +69,11 @@ bool drawUpright(DrawContext& ctx, const Rect& local, Image::Shape shape, float 
         return true;
     }
     const float right = v.x + v.width, bottom = v.y + v.height;
-    viewQuad(ctx, {}, v.x + r, v.y, v.width - 2 * r, v.height, {0, 0}, {1, 1}, c);
-    viewQuad(ctx, {}, v.x, v.y + r, r, v.height - 2 * r, {0, 0}, {1, 1}, c);
-    viewQuad(ctx, {}, right - r, v.y + r, r, v.height - 2 * r, {0, 0}, {1, 1}, c);
+    // Bands between the corners above and below, and the full width between
+    // them: long rows, which the software renderer fills fastest.
+    viewQuad(ctx, {}, v.x + r, v.y, v.width - 2 * r, r, {0, 0}, {1, 1}, c);
+    viewQuad(ctx, {}, v.x, v.y + r, v.width, v.height - 2 * r, {0, 0}, {1, 1}, c);
+    viewQuad(ctx, {}, v.x + r, bottom - r, v.width - 2 * r, r, {0, 0}, {1, 1}, c);
     const TextureHandle disc = ctx.shapes.disc(ctx.device, static_cast<int>(2 * r));
     viewQuad(ctx, disc, v.x, v.y, r, r, {0, 0}, {0.5f, 0.5f}, c);
     viewQuad(ctx, disc, right - r, v.y, r, r, {0.5f, 0}, {1, 0.5f}, c);
