@@ -63,13 +63,21 @@ void RocksLayout::layOut(Vec2 view) {
             c->set(sides[i].min, sides[i].max, sides[i].pivot, {0, 0}, sides[i].size);
     }
 
+    // The controls keep to the middle of the room the covers leave them, however wide or tall it is.
+    const Vec2 spare = wide_ ? Vec2{(std::min(left, right) - kColumn) * 0.5f, 0}
+                             : Vec2{0, (std::min(top, bottom) - std::max(kTopBand, kLowBand)) * 0.5f};
     for (const Slot& slot : slots) {
         auto* e = slot.element.get();
         if (!e) continue;
         const Place& p = wide_ ? slot.wide : slot.tall;
+        // Towards the field from the edge the element is anchored to.
+        const Vec2 inward{p.anchor.x == 0 ? 1.0f : (p.anchor.x == 1 ? -1.0f : 0.0f),
+                          p.anchor.y == 0 ? 1.0f : (p.anchor.y == 1 ? -1.0f : 0.0f)};
+        const Vec2 shift{wide_ ? inward.x * std::max(spare.x, 0.0f) : 0.0f,
+                         wide_ ? 0.0f : inward.y * std::max(spare.y, 0.0f)};
         e->setAnchors(p.anchor, p.anchor);
         e->setPivot({0.5f, 0.5f});
-        e->setAnchoredPosition(p.position);
+        e->setAnchoredPosition(p.position + shift);
     }
 }
 
