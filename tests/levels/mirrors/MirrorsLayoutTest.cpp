@@ -67,6 +67,9 @@ TEST_P(MirrorsLayoutAt, TheBoardItsCellsAndTheTextsAllShowApart) {
 
 INSTANTIATE_TEST_SUITE_P(Views, MirrorsLayoutAt, ::testing::ValuesIn(test_support::checkedViewSizes()),
                          [](const auto& info) { return test_support::sizeName(info.param); });
+// A 4:3 window, where the texts once lay over the board's right column.
+INSTANTIATE_TEST_SUITE_P(FourByThree, MirrorsLayoutAt, ::testing::Values(Vec2{960, 720}),
+                         [](const auto& info) { return test_support::sizeName(info.param); });
 
 // A window turned from wide to tall lays the level out again: the texts move
 // above the board and everything still fits.
