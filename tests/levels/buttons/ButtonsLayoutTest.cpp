@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "B1LightUpButton.h"
 #include "ButtonsLayout.h"
 #include "ButtonsScene.h"
 #include "HeadlessFrames.h"
 #include "LayoutCheck.h"
 #include "engine/core/Random.h"
+#include "engine/input/RawInput.h"
 
 using namespace engine;
 using namespace kinesis::buttons;
@@ -72,4 +74,26 @@ TEST(ButtonsLayout, AResizedViewIsLaidOutAgain) {
     s.w.runFrames(2);
     EXPECT_TRUE(layout->sideBySide());
     test_support::expectLayoutFine(s.check());
+}
+
+// On a phone held upright the player's outer cells, once cut off at the
+// sides, take a tap where they are drawn.
+TEST(ButtonsLayout, ThePlayersOuterCellsTakeATapWhereTheyAreDrawnOnATallView) {
+    Shown s({720, 1280});
+    ASSERT_TRUE(s.p) << "no headless renderer";
+    const LayoutCheck c = s.check();
+    std::int64_t finger = 1;
+    for (const char* cell : {"Canvas/PlayerPanel/Cell21", "Canvas/PlayerPanel/Cell23"}) {
+        SCOPED_TRACE(cell);
+        const auto* r = c.find(cell);
+        ASSERT_TRUE(r);
+        auto light = r->object->getComponent<B1LightUpButton>();
+        const bool before = light->isSelected;
+        auto& raw = RawInput::of(s.w);
+        raw.post(raw::TouchEvent{finger, raw::TouchEvent::Phase::Down, r->rect.center()});
+        s.w.frame(1.0f / 60.0f);
+        raw.post(raw::TouchEvent{finger++, raw::TouchEvent::Phase::Up, r->rect.center()});
+        s.w.runFrames(2);
+        EXPECT_NE(light->isSelected, before);
+    }
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "G1Button.h"
 #include "HeadlessFrames.h"
 #include "LayoutCheck.h"
 #include "MirrorsLayout.h"
 #include "MirrorsScene.h"
 #include "engine/core/Random.h"
+#include "engine/input/RawInput.h"
 #include "engine/render/Camera.h"
 
 using namespace engine;
@@ -86,4 +88,25 @@ TEST(MirrorsLayout, AResizedViewIsLaidOutAgain) {
     s.w.runFrames(2);
     EXPECT_TRUE(layout->textsBeside());
     test_support::expectLayoutFine(s.check());
+}
+
+// On a phone held upright the corner cells, once off the screen, take a tap
+// where they are drawn: a tap on each of the four places a mirror there.
+TEST(MirrorsLayout, TheCornerCellsTakeATapWhereTheyAreDrawnOnATallView) {
+    Shown s({720, 1280});
+    ASSERT_TRUE(s.p) << "no headless renderer";
+    const LayoutCheck c = s.check();
+    std::int64_t finger = 1;
+    for (const char* cell :
+         {"Grid/Column1/Cell1", "Grid/Column1/Cell10", "Grid/Column9/Cell1", "Grid/Column9/Cell10"}) {
+        SCOPED_TRACE(cell);
+        const auto* r = c.find(cell);
+        ASSERT_TRUE(r);
+        auto& raw = RawInput::of(s.w);
+        raw.post(raw::TouchEvent{finger, raw::TouchEvent::Phase::Down, r->rect.center()});
+        s.w.frame(1.0f / 60.0f);
+        raw.post(raw::TouchEvent{finger++, raw::TouchEvent::Phase::Up, r->rect.center()});
+        s.w.runFrames(2);
+        EXPECT_TRUE(r->object->getComponent<G1Button>()->hasMirror());
+    }
 }

@@ -5,9 +5,12 @@
 
 #include "HeadlessFrames.h"
 #include "LayoutCheck.h"
+#include "OnScreenPad.h"
 #include "RocksLayout.h"
 #include "RocksScene.h"
 #include "engine/core/Random.h"
+#include "engine/input/RawInput.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiSystem.h"
 
@@ -118,4 +121,40 @@ TEST(RocksLayout, AResizedViewIsLaidOutAgain) {
     s.w.runFrames(2);
     EXPECT_TRUE(layout->wide());
     test_support::expectLayoutFine(s.check());
+}
+
+// In the bands of a tall view the pad and the Start button take a finger
+// where they are drawn.
+TEST(RocksLayout, ThePadAndStartTakeAFingerWhereTheyAreDrawnOnATallView) {
+    Shown s({1080, 2340});
+    ASSERT_TRUE(s.p) << "no headless renderer";
+    const LayoutCheck c = s.check();
+    auto pad = s.w.findComponent<OnScreenPad>();
+    auto& raw = RawInput::of(s.w);
+    const struct {
+        const char* name;
+        OnScreenPad::Part part;
+    } parts[] = {{"Canvas/PadLeft", OnScreenPad::Part::Left},
+                 {"Canvas/PadRight", OnScreenPad::Part::Right},
+                 {"Canvas/PadJump", OnScreenPad::Part::Jump}};
+    std::int64_t finger = 1;
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.name);
+        const auto* r = c.find(part.name);
+        ASSERT_TRUE(r);
+        raw.post(raw::TouchEvent{finger, raw::TouchEvent::Phase::Down, r->rect.center()});
+        s.w.frame(1.0f / 60.0f);
+        EXPECT_TRUE(pad->held(part.part));
+        raw.post(raw::TouchEvent{finger++, raw::TouchEvent::Phase::Up, r->rect.center()});
+        s.w.frame(1.0f / 60.0f);
+        EXPECT_FALSE(pad->held(part.part));
+    }
+    const auto* start = c.find("Canvas/StartButton");
+    ASSERT_TRUE(start);
+    raw.post(raw::TouchEvent{finger, raw::TouchEvent::Phase::Down, start->rect.center()});
+    s.w.frame(1.0f / 60.0f);
+    raw.post(raw::TouchEvent{finger, raw::TouchEvent::Phase::Up, start->rect.center()});
+    s.w.runFrames(2);
+    // The start control is one-shot: pressed, it turns itself off.
+    EXPECT_FALSE(start->object->getComponent<ui::Button>()->interactable);
 }
