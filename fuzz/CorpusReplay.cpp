@@ -33,6 +33,7 @@ TEST(KINESIS_FUZZ_SUITE, EverySeedIsReadAsItsNameSays) {
     int taken = 0, refused = 0;
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
+        kinesis::fuzz::setInputName(file.string());
         const std::string input = readFile(file);
         ASSERT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()),
                   0);

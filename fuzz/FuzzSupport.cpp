@@ -9,7 +9,8 @@ namespace kinesis::fuzz {
 
 namespace {
 Outcome last = Outcome::Refused;
-}
+std::string inputName;
+}  // namespace
 
 Outcome lastOutcome() {
     return last;
@@ -17,8 +18,13 @@ Outcome lastOutcome() {
 
 void fail(const char* condition, const std::string& detail, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: fuzz invariant broken: %s\n  %s\n", file, line, condition, detail.c_str());
+    if (!inputName.empty()) std::fprintf(stderr, "  input: %s\n", inputName.c_str());
     std::fflush(stderr);
     std::abort();
+}
+
+void setInputName(std::string name) {
+    inputName = std::move(name);
 }
 
 void muteLog() {

@@ -29,6 +29,9 @@ Outcome lastOutcome();
 // and a replay test fails with the reason.
 [[noreturn]] void fail(const char* condition, const std::string& detail, const char* file, int line);
 
+// Names the input being read, for the report of a broken invariant.
+void setInputName(std::string name);
+
 // Mutes the standard-error log for the whole run: readers of bad input log
 // a warning for nearly every input.
 void muteLog();

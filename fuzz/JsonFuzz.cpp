@@ -1,5 +1,6 @@
 // The JSON reader: every reply body, failed reply, function-call arguments
 // and the action asset go through it.
+#include <algorithm>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -96,6 +97,14 @@ bool same(const Value& a, const Value& b) {
     return false;
 }
 
+// Levels of containers, the root's included.
+std::size_t depth(const Value& v) {
+    std::size_t deepest = 0;
+    for (const Value& item : v.items()) deepest = std::max(deepest, depth(item));
+    for (const auto& member : v.members()) deepest = std::max(deepest, depth(member.second));
+    return v.isArray() || v.isObject() ? deepest + 1 : 0;
+}
+
 }  // namespace
 
 Outcome readOne(std::string_view input) {
@@ -113,6 +122,8 @@ Outcome readOne(std::string_view input) {
         FUZZ_CHECK(!error.empty(), "a refusal without a reason");
         return Outcome::Refused;
     }
+
+    FUZZ_CHECK(depth(*v) <= engine::json::kMaxDepth, "a tree deeper than the bound");
 
     // What was read writes back as JSON that reads as the same tree.
     std::string text;
