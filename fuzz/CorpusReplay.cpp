@@ -45,6 +45,9 @@ TEST(KINESIS_FUZZ_SUITE, EverySeedIsReadAsItsNameSays) {
         } else if (name.rfind("bad-", 0) == 0) {
             EXPECT_TRUE(outcome == kinesis::fuzz::Outcome::Refused) << "the reader took it";
             ++refused;
+        } else {
+            // An input saved by a fuzzer run joins the seeds under a name that says what it is.
+            ADD_FAILURE() << "a seed's name starts with ok- or bad-";
         }
     }
     EXPECT_GE(taken, 2) << dir;

@@ -7,8 +7,7 @@
 //
 // A seed's file name says what the reader must make of it: "ok-..." is taken
 // (parsed, accepted, or for the 1301 reader: reported as 1301), "bad-..." is
-// refused; other names (inputs saved by a fuzzer run) carry no expectation.
-// Either way every invariant a target checks must hold.
+// refused. Every invariant a target checks must hold for both.
 
 #include <cstddef>
 #include <cstdint>
