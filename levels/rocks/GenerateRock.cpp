@@ -55,27 +55,38 @@ void GenerateRock::checkSceneValues() {
 
 void GenerateRock::RockInit() {
     Generate(kFirstRock);
+    int notMade = 0;
+    std::int32_t blocker = 0;
     for (int i = 1; i < _numOfRocks; ++i) {
         Vec2 candidate = kFirstRock;
-        const bool clear = SpaceOut(candidate, RocksInitMultipier, [this] {
+        const bool clear = SpaceOut(candidate, RocksInitMultipier, blocker, [this] {
             const float x = engine::random::range(-_RangeX, _RangeX);
             const float y = engine::random::range(kInitialBottom, _RangeY);
             return Vec2{x, y};
         });
-        if (clear) Generate(candidate);
+        if (clear) {
+            Generate(candidate);
+        } else {
+            ++notMade;
+        }
     }
+    // One line for the batch, however many rocks found no room.
+    if (notMade > 0)
+        engine::log::warning(
+            "GenerateRock: " + std::to_string(notMade) + " of " + std::to_string(_numOfRocks - 1) +
+            " rocks of the first batch found no place clear of the others (last of Rock" +
+            std::to_string(blocker) + ") after " + std::to_string(kMaxRedraws) + " draws and are not made");
 }
 
-bool GenerateRock::SpaceOut(Vec2& candidate, float factor, const std::function<Vec2()>& redraw) {
+bool GenerateRock::SpaceOut(Vec2& candidate, float factor, std::int32_t& blocker,
+                            const std::function<Vec2()>& redraw) {
     if (!rockData) return true;
     int redraws = 0;
     // One pass: a redraw does not revisit the entries already passed.
     for (const auto& [number, position] : rockData->RockDatas) {
         while ((position - candidate).magnitude() * factor < _MinDistance) {
             if (redraws == kMaxRedraws) {
-                engine::log::warning("GenerateRock: no place clear of Rock" + std::to_string(number) +
-                                     " after " + std::to_string(kMaxRedraws) +
-                                     " draws; this rock is not made");
+                blocker = number;
                 return false;
             }
             candidate = redraw();
@@ -83,6 +94,20 @@ bool GenerateRock::SpaceOut(Vec2& candidate, float factor, const std::function<V
         }
     }
     return true;
+}
+
+void GenerateRock::skipSpawn(std::int32_t blocker) {
+    ++skippedSpawns_;
+    // A full top line stays full for many spawns: the first skip is reported,
+    // later ones only as a running count.
+    if (skippedSpawns_ == 1) {
+        engine::log::warning("GenerateRock: no place on the top line clear of Rock" +
+                             std::to_string(blocker) + " after " + std::to_string(kMaxRedraws) +
+                             " draws; this rock is not made, and further such spawns are only counted");
+    } else if (skippedSpawns_ % kSkipReportEvery == 0) {
+        engine::log::info("GenerateRock: " + std::to_string(skippedSpawns_) +
+                          " spawns skipped so far for lack of room on the top line");
+    }
 }
 
 void GenerateRock::Generate(Vec2 position) {
@@ -132,10 +157,15 @@ engine::Routine GenerateRock::RocksAdd() {
     for (;;) {
         co_await engine::waitSeconds(engine::random::range(0.3f, 1.0f));
         Vec2 candidate{engine::random::range(-_RangeX, _RangeX), kSpawnY};
-        const bool clear = SpaceOut(candidate, RocksAddmultiplier, [this] {
+        std::int32_t blocker = 0;
+        const bool clear = SpaceOut(candidate, RocksAddmultiplier, blocker, [this] {
             return Vec2{engine::random::range(-_RangeX, _RangeX), kSpawnY};
         });
-        if (clear) Generate(candidate);
+        if (clear) {
+            Generate(candidate);
+        } else {
+            skipSpawn(blocker);
+        }
     }
 }
 

@@ -24,6 +24,8 @@ public:
     // Redraws allowed for one rock before it is given up, so that a field
     // with no room left cannot stall the frame.
     static constexpr int kMaxRedraws = 1000;
+    // Skipped spawns are reported in the log at every this many.
+    static constexpr int kSkipReportEvery = 100;
 
     // Components of this object, fetched when it is created.
     engine::Ref<RockData> rockData;
@@ -49,6 +51,8 @@ public:
 
     // Starts one more spawning routine; each call adds one, and they run side by side.
     void StratIEnumerator();
+    // Spawns given up so far because the top line had no room.
+    int skippedSpawns() const { return skippedSpawns_; }
 
 private:
     void RockInit();
@@ -58,11 +62,15 @@ private:
     float GetRocksDistance(engine::Vec2 rockposition1, engine::Vec2 rockposition2);
 
     // Moves the candidate clear of each table entry in turn, redrawing it as
-    // often as one entry needs. False when the redraw budget runs out.
-    bool SpaceOut(engine::Vec2& candidate, float factor, const std::function<engine::Vec2()>& redraw);
+    // often as one entry needs. False when the redraw budget runs out, with
+    // the number of the rock it could not clear in `blocker`.
+    bool SpaceOut(engine::Vec2& candidate, float factor, std::int32_t& blocker,
+                  const std::function<engine::Vec2()>& redraw);
+    void skipSpawn(std::int32_t blocker);
     void checkSceneValues();
 
     bool warnedNoSpeed_ = false;
+    int skippedSpawns_ = 0;
 };
 
 }  // namespace kinesis::rocks

@@ -60,13 +60,13 @@ ObjectRef rockTemplate(World& w, const std::string& name, bool gray) {
     ObjectRef t = w.createObject(name);
     t->setTag("Rock");
     t->setLocalScale({kRockSize.x, kRockSize.y, 1});
-    // The slab the player stands on, and a slightly larger trigger through
-    // which a landing is felt (it reaches a little above the top face).
+    // The slab the player stands on, and a thin trigger on its top face
+    // through which a landing is felt: a bump from below or the side is not one.
     t->addComponent<BoxCollider2D>()->setSize({1, 1});
     auto feel = t->addComponent<BoxCollider2D>();
     feel->setTrigger(true);
-    feel->setSize({1.06f, 1.6f});
-    feel->setOffset({0, 0.3f});
+    feel->setSize({1.0f, kFeelThickness / kRockSize.y});
+    feel->setOffset({0, 0.5f + 0.5f * kFeelThickness / kRockSize.y});
     if (gray) {
         t->addComponent<Rock_Gray>()->FullTime = kGrayFullTime;
     } else {
@@ -239,10 +239,11 @@ void buildScene(World& w) {
     lossTrigger->setSize({fieldWidth, lossHeight});
     sprite(loss, art::lavaSprite(fieldWidth, lossHeight), kOrderLava);
     loss->addComponent<GameMode>()->Score = score;
-    // A floor under the pool: after an unfreeze the player stays inside the
-    // loss area instead of falling for ever, and can jump out if jumps are left.
+    // A floor in the pool: after an unfreeze the player rests half sunk in
+    // the lava, inside the loss area and in view, and can jump out if jumps
+    // are left.
     ObjectRef floor = w.createObject("LavaFloor");
-    floor->setPosition({0, kLossTop - lossHeight - 0.1f, 0});
+    floor->setPosition({0, kLavaFloorTop - 0.1f, 0});
     floor->addComponent<BoxCollider2D>()->setSize({fieldWidth, 0.2f});
 
     // Controls: start the spawning, freeze and unfreeze.

@@ -7,6 +7,15 @@
 
 namespace kinesis::rocks {
 
+namespace {
+
+// The score wraps at the ends of its 32-bit range rather than overflowing.
+std::int32_t add(std::int32_t score, std::int32_t amount) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(score) + static_cast<std::uint32_t>(amount));
+}
+
+}  // namespace
+
 void Score::onCreate() {
     Text = getComponent<engine::ui::Label>();
     // A period that is not a number would stop the ticks for good.
@@ -16,7 +25,7 @@ void Score::onCreate() {
 void Score::AddScore(std::int32_t amount) {
     Timecounter -= time().deltaTime;
     if (Timecounter <= 0.0f) {
-        score += amount;
+        score = add(score, amount);
         WriteScore();
         Timecounter = Fulltime;
     }

@@ -215,10 +215,48 @@ TEST(GenerateRock, SpacingTestComparesDistanceTimesFactorWithTheMinimum) {
         if (made) {
             EXPECT_EQ(f.rock("Rock1")->position(), (Vec3{0, 5.5f, 0}));
         } else {
-            EXPECT_TRUE(contains(log.texts(LogLevel::Warning), "no place clear of Rock100"));
+            EXPECT_TRUE(contains(log.texts(LogLevel::Warning), "no place on the top line clear of Rock100"));
             EXPECT_EQ(f.generator->RockID, 1) << "a rock given up uses no number";
         }
     }
+}
+
+// A field with no room left says so once per batch, and counts the spawns
+// it skips instead of writing a warning for each.
+TEST(GenerateRock, ACrowdedFieldIsReportedOnceNotOncePerRock) {
+    FieldValues v;
+    v.numOfRocks = 6;
+    v.rangeX = 0.0f;   // every draw lands on the same place
+    v.rangeY = -2.5f;  // 1.5 above Rock0, closer than the spacing allows
+    v.speed = 0.0f;    // and nothing moves out of the way
+    ScopedLogCapture log(true);
+    Field f(v);
+    EXPECT_EQ(f.rockNames(), (std::vector<std::string>{"Rock0"}));
+    EXPECT_EQ(
+        log.texts(LogLevel::Warning),
+        (std::vector<std::string>{"GenerateRock: 5 of 5 rocks of the first batch found no place clear of "
+                                  "the others (last of Rock0) after 1000 draws and are not made"}));
+    log.clear();
+    f.generator->StratIEnumerator();
+    f.frames(60 * 150);
+    // The first spawn takes the one place on the top line; every later one is skipped.
+    EXPECT_EQ(f.rockNames(), (std::vector<std::string>{"Rock0", "Rock1"}));
+    const int skipped = f.generator->skippedSpawns();
+    EXPECT_GT(skipped, 200);  // about 1.5 spawns a second
+    EXPECT_EQ(
+        count(
+            log.texts(LogLevel::Warning),
+            "GenerateRock: no place on the top line clear of Rock1 after 1000 draws; this rock is not made, "
+            "and further such spawns are only counted"),
+        1);
+    EXPECT_EQ(log.texts(LogLevel::Warning).size(), 1u);
+    EXPECT_EQ(count(log.texts(LogLevel::Info),
+                    "GenerateRock: 200 spawns skipped so far for lack of room on the top line"),
+              1);
+    int counts = 0;
+    for (const auto& line : log.texts(LogLevel::Info))
+        counts += line.find("spawns skipped so far") != std::string::npos;
+    EXPECT_EQ(counts, skipped / GenerateRock::kSkipReportEvery);
 }
 
 TEST(GenerateRock, NumbersKeepRisingAfterRemovals) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -357,6 +359,25 @@ TEST(Score, TicksInTheFirstFrameEvenFrozenThenEveryPeriod) {
     // Counter 0.5 after the first tick: 0.25, 0 (ticks), 0.25, 0 (ticks), 0.25.
     EXPECT_EQ(seen, (std::vector<int>{7, 14, 14, 21, 21}));
     EXPECT_EQ(s.label->text, "Score  21");
+}
+
+// A score at the end of its 32-bit range wraps round instead of overflowing.
+TEST(Score, WrapsAtTheEndsOfItsRange) {
+    struct Case {
+        std::int32_t start;
+        std::int32_t add;
+        std::int32_t after;
+    };
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    for (const Case c :
+         {Case{1, kMax, kMin}, Case{kMax, kMax, -2}, Case{kMin, -1, kMax}, Case{-5, kMin, kMax - 4}}) {
+        ScoreRig s(c.add, 1.0f);
+        s.score->score = c.start;
+        s.w.frame(0.25f);
+        EXPECT_EQ(s.score->score, c.after) << c.start << " + " << c.add;
+        EXPECT_EQ(s.label->text, "Score  " + std::to_string(c.after));
+    }
 }
 
 TEST(GameMode, FiftyWinsFortyNineDoesNotAndTheWinHoldsEveryFrame) {

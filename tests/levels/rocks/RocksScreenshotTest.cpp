@@ -63,3 +63,29 @@ TEST(RocksScreenshot, HeadlessFrameShowsRocksPlayerLavaAndPanels) {
     EXPECT_NEAR(left.r, panel.r, 0.02f);
     EXPECT_NEAR(left.b, panel.b, 0.02f);
 }
+
+// After a loss and Unfreeze the ball rests half sunk in the lava, where the player sees it.
+TEST(RocksScreenshot, AfterALossTheBallShowsAboveTheLava) {
+    World w;
+    Presentation p = test_support::headlessPresentation(w);
+    ASSERT_TRUE(p) << "no headless renderer";
+    random::seed(21);
+    w.scenes().add(2, "rocks", buildScene);
+    w.loadSceneNow(2);
+    ASSERT_TRUE(w.runUntil([&] { return w.time().timeScale == 0.0f; }, 60 * 20, 1.0f / 60.0f));
+    w.setTimeScale(1.0f);  // what Unfreeze does
+    w.runFrames(120, 1.0f / 60.0f);
+
+    const Image shot = test_support::captureFrame(w, p);
+    test_support::keepIfAsked(shot, "rocks-lost");
+    const Camera& camera = *Camera::main(w);
+    const Vec3 ball = w.find("Player")->position();
+    ASSERT_LT(ball.y - kPlayerRadius, kLossTop) << "in the pool";
+    // Halfway between the lava's surface and the top of the ball.
+    const float shown = 0.5f * (kLossTop + ball.y + kPlayerRadius);
+    const Vec2 top = camera.worldToScreen({ball.x, shown, 0}, {1280, 720});
+    ASSERT_GT(top.y, 0.0f);
+    ASSERT_LT(top.y, 720.0f);
+    const Color c = at(shot, top);
+    EXPECT_GT(c.b, c.r + 0.3f) << "the ball's blue above the lava at " << top.x << "," << top.y;
+}
