@@ -44,18 +44,21 @@ void PadControls::onUpdate() {
     }
     const bool enter = pressed(input.keyboard(), "enter") || pressed(input.keyboard(), "numpadEnter");
     const bool open = south || start || enter;
-    if (!opened_ && open && !openHeld_) {
-        opened_ = true;
+    Board* b = board.get();
+    // Once the board has opened, by the pointer as well, these buttons no longer reopen it.
+    const bool opened = b != nullptr && b->hasOpened();
+    if (!opened && open && !openHeld_) {
         suppressSouth_ = south;  // the press that opened the board does not also charge the pan
-        if (Board* b = board.get()) {
+        if (b != nullptr) {
             b->Open();
-        } else {
+        } else if (!warnedNoBoard_) {
             log::warning("PadControls: no board to open");
+            warnedNoBoard_ = true;
         }
     }
     openHeld_ = open;
     if (suppressSouth_ && !south) suppressSouth_ = false;
-    setPan(opened_ && !suppressSouth_ && (south || trigger));
+    setPan(b != nullptr && b->hasOpened() && !suppressSouth_ && (south || trigger));
 }
 
 void PadControls::onDisable() {

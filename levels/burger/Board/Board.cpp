@@ -42,6 +42,7 @@ void Board::setFace(std::size_t index) {
 }
 
 void Board::Open() {
+    opened_ = true;
     const auto me = ref<Board>();
     tween::rotate(object(), {0, 90, 0}, 0.3f).onComplete([me] {
         Board* b = me.get();

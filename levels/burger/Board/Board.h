@@ -28,6 +28,8 @@ public:
 
     // The opening sequence that a click runs (also reached from the keys and the pad).
     void Open();
+    // Whether the opening sequence has run at least once, whatever started it.
+    bool hasOpened() const { return opened_; }
     void ViewOut();
     float originalPositionY() const { return OriginalPositionY; }
 
@@ -37,6 +39,7 @@ private:
     void setFace(std::size_t index);
 
     float OriginalPositionY = 0.0f;
+    bool opened_ = false;
 };
 
 }  // namespace kinesis::burger

@@ -77,6 +77,45 @@ TEST(BurgerScene, AMouseClickOnTheBoardOpensTheCounter) {
     EXPECT_TRUE(t.until([&] { return foods->InGame; }, 6.0f));
 }
 
+// Whatever opened the board, pad A and Enter later drive the pan or do
+// nothing: they never run the opening again (no countdown reset, no second bun).
+TEST(BurgerScene, AfterAMouseOpeningPadAWorksThePanAndNothingReopensTheBoard) {
+    Level t;
+    InputDevicePtr pad = t.input.addDevice("Gamepad");
+    ASSERT_TRUE(pad);
+    InputControl* south = pad->control("buttonSouth");
+    ASSERT_NE(south, nullptr);
+    t.frames(2);
+    const Vec3 board = t.find<Board>()->gameObject().position();
+    const Vec2 screen{640.0f + board.x * 72.0f, 360.0f - board.y * 72.0f};
+    t.raw.post(raw::MouseMoveEvent{screen});
+    t.raw.post(raw::MouseButtonEvent{MouseButton::Left, true, screen});
+    t.frames(2);
+    t.raw.post(raw::MouseButtonEvent{MouseButton::Left, false, screen});
+    auto* foods = t.find<GenerateFoods>();
+    ASSERT_TRUE(t.until([&] { return foods->InGame; }, 6.0f));
+    auto* pan = t.find<Y1PlayerControllor>();
+    ASSERT_TRUE(t.until([&] { return static_cast<bool>(pan->NewBreadBottom); }, 1.0f));
+    t.seconds(1.0f);
+    auto* clock = t.find<Y1Clock>();
+    const float left = clock->timeCounter;
+
+    t.input.queueValue(*south, 1.0f);
+    t.frames(2);
+    EXPECT_TRUE(pan->StartCharge) << "the first press of pad A presses the pan";
+    t.input.queueValue(*south, 0.0f);
+    t.frames(2);
+    EXPECT_FALSE(pan->StartCharge);
+    t.key(Key::Enter, true);
+    t.frames(1);
+    t.key(Key::Enter, false);
+
+    // Long enough for a second opening to have reached its start of play.
+    t.seconds(5.0f);
+    EXPECT_LT(clock->timeCounter, left - 4.9f) << "the countdown was not reset";
+    EXPECT_EQ(t.find<Y1GenerateBottum>()->madeCount(), 1) << "no second bun was asked for";
+}
+
 TEST(BurgerScene, ATripleSpacePressDiscardsAndADoublePressServes) {
     Level t;
     t.openWithEnter();

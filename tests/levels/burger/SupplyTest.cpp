@@ -141,7 +141,7 @@ struct Impacts : burger_test::Fixture {
     Ref<WaterSplash> splash;
     Ref<ShakeCamera> shake;
     ObjectRef follower;
-    ObjectRef splashTemplate;
+    std::vector<ObjectRef> splashTemplates;  // one per slot, named Splash0 to Splash3
     ObjectRef steamTemplate;
     Ref<FoodCollision> food;
     ObjectRef otherFood;
@@ -152,13 +152,16 @@ struct Impacts : burger_test::Fixture {
         follower = world.createObject("Follower");
         shake = world.createObject("Cam")->addComponent<ShakeCamera>();
         shake->CameraFollower = follower;
-        splashTemplate = world.createObject("Splash");
-        splashTemplate->setLocalScale({2, 2, 2});
-        splashTemplate->setActive(false);
+        for (int slot = 0; slot < 4; ++slot) {
+            ObjectRef t = world.createObject("Splash" + std::to_string(slot));
+            t->setLocalScale({2, 2, 2});
+            t->setActive(false);
+            splashTemplates.push_back(t);
+        }
         steamTemplate = world.createObject("Steam");
         steamTemplate->setActive(false);
         splash = world.createObject("Splashes")->addComponent<WaterSplash>();
-        splash->WaterSplashList = {splashTemplate, splashTemplate, splashTemplate, splashTemplate};
+        splash->WaterSplashList = splashTemplates;
         ObjectRef f = world.createObject("Meat");
         f->addComponent<AudioSource>();
         food = f->addComponent<FoodCollision>();
@@ -184,7 +187,8 @@ struct Impacts : burger_test::Fixture {
     std::vector<ObjectRef> splashes() const {
         std::vector<ObjectRef> out;
         for (ObjectRef r : world.rootObjects())
-            if (r->name() == "Splash" && r->activeSelf()) out.push_back(r);
+            if (r->name().rfind("Splash", 0) == 0 && r->name() != "Splashes" && r->activeSelf())
+                out.push_back(r);
         return out;
     }
 };
@@ -204,6 +208,24 @@ TEST(BurgerSupply, SplashesAreSizedByTheImpact) {
         EXPECT_NEAR(s[0]->localScale().x, c.scale, 1e-4f);
         EXPECT_NEAR(s[0]->localScale().z, c.scale, 1e-4f);
         EXPECT_EQ(s[0]->position(), (Vec3{1.5f, -2.0f, 0.0f}));
+    }
+}
+
+// Each kind takes the splash of its own slot, which is not the kind order.
+TEST(BurgerSupply, EachKindMakesTheSplashOfItsSlot) {
+    struct Case {
+        FoodType kind;
+        const char* splash;
+    };
+    for (const Case c : {Case{FoodType::VEGETABLE, "Splash0"}, Case{FoodType::TOMATO, "Splash1"},
+                         Case{FoodType::CHEESE, "Splash2"}, Case{FoodType::MEAT, "Splash3"}}) {
+        Impacts t;
+        t.food->type = c.kind;
+        t.frames(1);
+        t.food->onCollisionBegin(t.hit(t.otherFood, {0, -10}, 1.0f));
+        const auto s = t.splashes();
+        ASSERT_EQ(s.size(), 1u) << c.splash;
+        EXPECT_EQ(s[0]->name(), c.splash);
     }
 }
 
