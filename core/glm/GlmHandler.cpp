@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/http/HttpRequest.h"
+#include "engine/json/Utf8.h"
 #include "engine/scene/World.h"
 
 namespace kinesis::glm {
@@ -120,6 +121,7 @@ engine::Task<std::optional<SendData>> GlmHandler::GenerateGlmResponse(Conversati
 
 engine::Task<std::optional<SendData>> GlmHandler::GenerateGlmResponse(
     std::shared_ptr<const Conversation> chatHistory, float temperature, std::optional<ToolList> toolList) {
+    int run1301 = 0;  // code-1301 replies in a row
     while (true) {
         const RequestData data =
             BuildRequest(chatHistory.get(), temperature, toolList ? &*toolList : nullptr);
@@ -127,24 +129,47 @@ engine::Task<std::optional<SendData>> GlmHandler::GenerateGlmResponse(
         request.setRequestHeader("Content-Type", "application/json");
         request.setRequestHeader("Authorization", GetToken());
         if (!_caFile.empty()) request.setCaFile(_caFile);
+        request.setLimits(limits_);
         request.send();
         co_await ExtensionMethods::GetAwaiter(request);
 
         if (request.hasResponse() && request.responseCode() == 200) {
             ResponseData response = ReadResponse(request.responseText());
             if (response.choices.empty()) {
-                engine::log::warning("GLM回复为空！\n" + request.responseText());
+                engine::log::warning("GLM回复为空！\n" +
+                                     engine::json::boundedForLog(request.responseText(), kLoggedBodyChars));
                 co_return std::nullopt;
             }
             co_return std::move(response.choices.front()->message);
         }
         if (request.hasResponse() && Reports1301(request.responseText())) {
             engine::log::warning("GLM返回代码1301，代表生成了不良信息，重新生成中……");
-            continue;
+            if (++run1301 < k1301RunBeforeWait) continue;
+        } else {
+            engine::log::warning("GLM请求出错，三秒后重新尝试请求。\n\r" + request.error());
         }
-        engine::log::warning("GLM请求出错，三秒后重新尝试请求。\n\r" + request.error());
-        co_await engine::async::delay(kRetryDelayMs);
+        run1301 = 0;
+        co_await WaitBeforeRetry();
         if (!engine::isRunning()) co_return std::nullopt;
+    }
+}
+
+double GlmHandler::WaitClockMs() {
+    if (waitClock_ != nullptr) return waitClock_();
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+engine::Task<void> GlmHandler::WaitBeforeRetry() {
+    // Engine delays run on the unscaled clock, which a headless run steps
+    // faster than real time: wait in short delays until the wait clock says
+    // the time is up. A slow frame overshoots by at most one step.
+    constexpr double kStepMs = 250.0;
+    const double start = WaitClockMs();
+    while (true) {
+        const double left = kRetryDelayMs - (WaitClockMs() - start);
+        if (left <= 0.0) co_return;
+        co_await engine::async::delay(std::min(left, kStepMs));
     }
 }
 

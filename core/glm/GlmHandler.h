@@ -12,6 +12,7 @@
 #include "core/glm/GlmTool/GlmTool.h"
 #include "core/glm/SendData.h"
 #include "engine/async/Task.h"
+#include "engine/http/HttpRequest.h"
 
 namespace kinesis::glm {
 
@@ -43,12 +44,18 @@ public:
     // goes out with the next one. Holding it by shared_ptr keeps it alive for
     // the whole operation even if the caller goes away.
     //
-    // The temperature is sent clamped to 0..1. A failed exchange is logged
-    // and retried after 3000 ms for as long as the game runs (none once it has
-    // stopped); the service's code 1301 is retried at once. A status-200
-    // reply without choices logs a warning and yields none. Errors, raised at
-    // the await: GlmReplyError for an unreadable status-200 reply, GlmKeyError
-    // when the key has no full stop (before anything is sent).
+    // The temperature is sent clamped to 0..1. A failed exchange (including
+    // no reply at all: a dropped connection, a body over the HTTP client's
+    // size limit, or a peer that stops making progress) is logged and
+    // retried after 3000 ms of real time, in a window and headless alike, for
+    // as long as the game runs (none once it has stopped). The service's code
+    // 1301 is retried at once, but a run of k1301RunBeforeWait of them in a
+    // row is followed by the same wait, so that no reply can drive a tight
+    // request loop. Every attempt is a new request with a new token. A
+    // status-200 reply without choices logs a warning and yields none.
+    // Errors, raised at the await: GlmReplyError for an unreadable status-200
+    // reply, GlmKeyError when the key has no full stop (before anything is
+    // sent).
     static engine::Task<std::optional<SendData>> GenerateGlmResponse(
         std::shared_ptr<const Conversation> chatHistory, float temperature = 0.6f,
         std::optional<ToolList> toolList = std::nullopt);
@@ -64,6 +71,9 @@ public:
     static void Configure(std::string url, std::string key, std::string caFile = {});
 
     static constexpr double kRetryDelayMs = 3000.0;
+    static constexpr int k1301RunBeforeWait = 3;
+    // A reply body goes to the log as at most this many characters.
+    static constexpr std::size_t kLoggedBodyChars = 200;
 
 private:
     friend struct GlmHandlerTesting;
@@ -114,6 +124,14 @@ private:
     // Milliseconds since the Unix epoch; replaceable by tests.
     static std::int64_t NowMilliseconds();
     static inline std::int64_t (*clock_)() = nullptr;
+
+    // The wait after a failure, kRetryDelayMs on the wait clock: real time,
+    // unless a test puts it on a clock of its own (the world's simulated one).
+    static engine::Task<void> WaitBeforeRetry();
+    static double WaitClockMs();
+    static inline double (*waitClock_)() = nullptr;
+    // What one attempt may cost; tests shorten the time limits.
+    static inline engine::http::HttpRequest::Limits limits_{};
 };
 
 }  // namespace kinesis::glm

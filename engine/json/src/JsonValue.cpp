@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/Utf8.h"
+
 namespace engine::json {
 
 Value Value::makeBool(bool b) {
@@ -130,7 +132,8 @@ public:
     }
     bool end_array() override { return pop(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-        error_ = ex.what();
+        // The reader quotes the last token, which may be a whole body.
+        error_ = boundedForLog(ex.what(), 300);
         return false;
     }
 

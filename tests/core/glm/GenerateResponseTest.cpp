@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "../../engine/http/RawServer.h"
 #include "GlmHandlerTesting.h"
 #include "core/glm/GlmSettings.h"
 #include "engine/core/Log.h"
@@ -59,7 +60,10 @@ void resetClock() {
 class GlmGenerate : public ::testing::Test {
 protected:
     void SetUp() override { GlmHandler::Configure(standIn.url(), std::string(kStandInKey)); }
-    void TearDown() override { GlmHandler::Configure({}, {}); }
+    void TearDown() override {
+        GlmHandler::Configure({}, {});
+        GlmHandlerTesting::setLimits({});
+    }
 
     std::shared_ptr<Outcome> start(std::shared_ptr<const GlmHandler::Conversation> messages,
                                    std::optional<GlmHandler::ToolList> tools = std::nullopt) {
@@ -78,9 +82,20 @@ protected:
     std::size_t warnings() const { return log.texts(LogLevel::Warning).size(); }
     double nowMs() const { return world.time().unscaledTime * 1000.0; }
 
+    // Frames until pred holds, letting real time pass for the peer.
+    bool runRealUntil(const std::function<bool()>& pred, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!pred() && std::chrono::steady_clock::now() < until) {
+            world.async().waitForIo(5);
+            world.frame(1.0f / 60.0f);
+        }
+        return pred();
+    }
+
     engine::ScopedLogCapture log{true};
     GlmStandIn standIn;
     engine::World world;
+    ScopedWorldWaitClock waitClock;  // declared after the world it reads
 };
 
 }  // namespace
@@ -367,4 +382,139 @@ TEST(GlmGenerateHttps, VerifiesTheServiceAgainstTheConfiguredAuthority) {
     EXPECT_EQ(secure.requestCount(), 1u);
     GlmHandler::Configure({}, {});
     std::remove(name);
+}
+
+namespace {
+
+// A wait clock that moves only when the test moves it.
+double g_waitClockMs = 0.0;
+double testWaitClock() {
+    return g_waitClockMs;
+}
+
+}  // namespace
+
+TEST_F(GlmGenerate, TheWaitAfterAFailureIsMeasuredOnTheWaitClockNotInFrames) {
+    GlmHandlerTesting::setWaitClock(testWaitClock);
+    g_waitClockMs = 1000.0;
+    standIn.pushFault(Fault::withStatus(500));
+    auto out = start(conversation({SendData("user", "你好")}));
+    ASSERT_TRUE(runUntil([&] { return warnings() == 1; }));
+    world.runFrames(1200);  // 20 s of frames
+    EXPECT_EQ(standIn.arrivedCount(), 1u);
+    g_waitClockMs += 2999.0;
+    world.runFrames(60);
+    EXPECT_EQ(standIn.arrivedCount(), 1u);
+    g_waitClockMs += 1.0;
+    ASSERT_TRUE(finish(*out));
+    EXPECT_TRUE(out->reply.has_value());
+    EXPECT_EQ(standIn.requestCount(), 2u);
+}
+
+TEST_F(GlmGenerate, ByDefaultTheWaitIsThreeSecondsOfRealTimeHoweverFastFramesRun) {
+    GlmHandlerTesting::setWaitClock(nullptr);
+    standIn.pushFault(Fault::withStatus(500));
+    auto out = start(conversation({SendData("user", "你好")}));
+    ASSERT_TRUE(runRealUntil([&] { return warnings() == 1; }, 5.0));
+    const auto warned = std::chrono::steady_clock::now();
+    std::size_t frames = 0;
+    while (!out->done && std::chrono::steady_clock::now() - warned < std::chrono::seconds(8)) {
+        world.frame(1.0f / 60.0f);  // headless pace: as fast as the machine goes
+        ++frames;
+    }
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - warned).count();
+    ASSERT_TRUE(out->done);
+    EXPECT_TRUE(out->reply.has_value());
+    EXPECT_GE(waited, 3.0);
+    EXPECT_LT(waited, 4.0);
+    EXPECT_GT(frames, 180u);  // far more than 3 s of 60 Hz frames went by
+    EXPECT_EQ(standIn.requestCount(), 2u);
+}
+
+TEST_F(GlmGenerate, ARunOf1301sIsRetriedAtOnceThreeTimesThenWaits) {
+    standIn.setStandingFault(Fault::of(Fault::Kind::Code1301));
+    auto out = start(conversation({SendData("user", "你好")}));
+    ASSERT_TRUE(runUntil([&] { return standIn.requestCount() == 3 && world.async().timerCount() == 1; }));
+    const double waitFrom = nowMs();
+    EXPECT_EQ(log.texts(LogLevel::Warning), std::vector<std::string>(3, k1301Warning));
+    ASSERT_TRUE(runUntil([&] { return standIn.requestCount() == 4; }));
+    EXPECT_GE(nowMs() - waitFrom, 2990.0);
+    ASSERT_TRUE(runUntil([&] { return standIn.requestCount() == 6 && world.async().timerCount() == 1; }));
+    EXPECT_EQ(standIn.requestCount(), 6u);  // three more, then the next wait
+
+    standIn.setStandingFault(std::nullopt);
+    ASSERT_TRUE(finish(*out));
+    EXPECT_TRUE(out->reply.has_value());
+    EXPECT_EQ(standIn.requestCount(), 7u);
+    EXPECT_EQ(warnings(), 6u);
+    const auto received = standIn.received();
+    for (std::size_t i = 1; i < received.size(); ++i)
+        EXPECT_NE(received[i].authorization, received[i - 1].authorization);
+}
+
+TEST_F(GlmGenerate, AReplyOverTheSizeLimitIsNoReplyAndALoggedBodyIsCut) {
+    standIn.pushFault(Fault::raw(200, R"({"choices":[],"pad":")" + std::string(5u << 20, 'x') + "\"}"));
+    auto out = start(conversation({SendData("user", "你好")}));
+    ASSERT_TRUE(finish(*out));
+    EXPECT_TRUE(out->reply.has_value());
+    EXPECT_EQ(standIn.requestCount(), 2u);
+    EXPECT_EQ(
+        log.texts(LogLevel::Warning),
+        std::vector<std::string>{kRetryWarning + "the reply body is larger than the limit of 4194304 bytes"});
+
+    // Under the limit, but far too long to log whole.
+    log.clear();
+    const std::string body = R"({"choices":[],"pad":")" + std::string(1u << 20, 'x') + "\"}";
+    standIn.pushFault(Fault::raw(200, body));
+    auto empty = start(conversation({SendData("user", "你好")}));
+    ASSERT_TRUE(finish(*empty));
+    EXPECT_FALSE(empty->reply.has_value());
+    EXPECT_EQ(log.texts(LogLevel::Warning),
+              std::vector<std::string>{"GLM回复为空！\n" + body.substr(0, 200) + "… (" +
+                                       std::to_string(body.size()) + " bytes in all)"});
+}
+
+TEST_F(GlmGenerate, AnAttemptWithoutProgressIsNoReplyAtAll) {
+    // The overall limit, the quicker to test; the no-progress one ends the
+    // attempt the same way (see the HTTP client's tests).
+    GlmHandlerTesting::setLimits({.totalSeconds = 1});
+    standIn.pushFault(Fault::delay(3000));
+    auto out = start(conversation({SendData("user", "你好")}));
+    ASSERT_TRUE(runRealUntil([&] { return out->done; }, 10.0));
+    EXPECT_TRUE(out->reply.has_value());
+    EXPECT_EQ(log.texts(LogLevel::Warning), std::vector<std::string>{kRetryWarning + "Timeout was reached"});
+    EXPECT_EQ(standIn.arrivedCount(), 2u);
+}
+
+TEST_F(GlmGenerate, APlainHttpEndpointOffThisMachineNeverSendsTheToken) {
+    GlmHandler::Configure("http://192.0.2.1:9" + std::string(kChatCompletionsPath), std::string(kStandInKey));
+    auto out = start(conversation({SendData("user", "你好")}));
+    ASSERT_TRUE(runUntil([&] { return warnings() == 2; }));
+    for (const auto& w : log.texts(LogLevel::Warning))
+        EXPECT_EQ(w, kRetryWarning + "plain HTTP is refused for a host that is not this machine; use HTTPS");
+    EXPECT_EQ(engine::http::HttpClient::of(world).inFlight(), 0u);
+    world.quit();
+    ASSERT_TRUE(runUntil([&] { return out->done; }));
+}
+
+TEST_F(GlmGenerate, EveryAttemptIsItsOwnConnectionSoADroppedKeptAliveOneIsNotResentUnseen) {
+    // A peer that keeps connections open and drops a second request on one.
+    RawServer* self = nullptr;
+    const std::string body = R"({"choices":[{"index":0,"message":{"role":"assistant","content":"好"}}]})";
+    RawServer server(
+        [&](const std::string&) -> std::optional<std::string> {
+            if (self->earlierOnConnection() > 0) return std::nullopt;
+            return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        },
+        true);
+    self = &server;
+    GlmHandler::Configure(server.url(std::string(kChatCompletionsPath)), std::string(kStandInKey));
+    for (int i = 0; i < 3; ++i) {
+        auto out = start(conversation({SendData("user", "你好")}));
+        ASSERT_TRUE(runRealUntil([&] { return out->done; }, 5.0));
+        ASSERT_TRUE(out->reply.has_value());
+        EXPECT_EQ(out->reply->content, "好");
+    }
+    EXPECT_TRUE(log.texts().empty());
+    EXPECT_EQ(server.connectionOfEach(), (std::vector<int>{0, 1, 2}));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/glm/GlmHandler.h"
+#include "engine/async/AsyncScheduler.h"
 
 namespace kinesis::glm {
 
@@ -36,6 +37,17 @@ struct GlmHandlerTesting {
     static std::string apiKey() { return GlmHandler::_apiKey(); }
     static std::string secretKey() { return GlmHandler::_secretKey(); }
     static void setClock(std::int64_t (*clock)()) { GlmHandler::clock_ = clock; }
+    static void setWaitClock(double (*clock)()) { GlmHandler::waitClock_ = clock; }
+    static void setLimits(const engine::http::HttpRequest::Limits& limits) { GlmHandler::limits_ = limits; }
+};
+
+// Puts the wait after a failure on the running world's clock (simulated
+// frame time in a headless test) until the test ends.
+struct ScopedWorldWaitClock {
+    ScopedWorldWaitClock() {
+        GlmHandlerTesting::setWaitClock([] { return engine::AsyncScheduler::require().nowMs(); });
+    }
+    ~ScopedWorldWaitClock() { GlmHandlerTesting::setWaitClock(nullptr); }
 };
 
 // Restores the real clock when a test ends.

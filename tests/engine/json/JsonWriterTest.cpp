@@ -9,7 +9,7 @@
 #include "engine/json/JsonWriter.h"
 #include "engine/json/Utf8.h"
 
-using engine::json::JsonWriter;
+using namespace engine::json;
 
 namespace {
 
@@ -159,4 +159,24 @@ TEST(JsonWriter, OutputReadsBackAsTheSameDocument) {
     EXPECT_EQ(v.items()[1].text(), "0.6");
     EXPECT_EQ(v.items()[2].text(), "-42");
     EXPECT_TRUE(v.items()[3].isArray());
+}
+
+TEST(Utf8, PrefixesCountCodePointsAndNeverSplitASequence) {
+    const std::string text = "a汉😀b";  // 1, 3, 4 and 1 bytes
+    EXPECT_EQ(codePointCount(text), 4u);
+    const std::string_view expected[] = {"", "a", "a汉", "a汉😀", "a汉😀b", "a汉😀b"};
+    for (std::size_t n = 0; n < std::size(expected); ++n)
+        EXPECT_EQ(codePointPrefix(text, n), expected[n]) << n;
+
+    EXPECT_EQ(boundedForLog("short", 5), "short");
+    EXPECT_EQ(boundedForLog("汉字汉字", 2), "汉字… (12 bytes in all)");
+    EXPECT_EQ(boundedForLog(std::string(1'000'000, 'x')).size(),
+              200 + std::string("… (1000000 bytes in all)").size());
+}
+
+TEST(JsonValue, AParseErrorQuotesAtMostABoundedPartOfTheText) {
+    std::string error;
+    EXPECT_FALSE(tryParse("[\"" + std::string(1'000'000, 'x'), &error).has_value());
+    EXPECT_LT(error.size(), 400u);
+    EXPECT_NE(error.find("bytes in all"), std::string::npos) << error;
 }
