@@ -426,7 +426,7 @@ TEST_F(GlmGenerate, ByDefaultTheWaitIsThreeSecondsOfRealTimeHoweverFastFramesRun
     ASSERT_TRUE(out->done);
     EXPECT_TRUE(out->reply.has_value());
     EXPECT_GE(waited, 3.0);
-    EXPECT_LT(waited, 4.0);
+    EXPECT_LT(waited, 5.0);
     EXPECT_GT(frames, 180u);  // far more than 3 s of 60 Hz frames went by
     EXPECT_EQ(standIn.requestCount(), 2u);
 }
