@@ -141,6 +141,28 @@ TEST(Questionnaire, FailingPrefetchLeavesButtonsUnpressableAndALaterRoundWorks) 
     EXPECT_EQ(f.budget->QuestionRemains, 1);
 }
 
+TEST(Questionnaire, AReplyWithThousandsOfOptionsMakesEightButtons) {
+    std::string content = "[你最喜欢哪一种？]\n";
+    for (int i = 0; i < 10'000; ++i) content += "(" + std::to_string(i) + ") 选项" + std::to_string(i) + "\n";
+    const std::string body = R"({"choices":[{"index":0,"message":{"role":"assistant","content":")" + [&] {
+        std::string escaped;
+        for (char c : content) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+        return escaped;
+    }() + R"("}}]})";
+    MainSceneFixture f(2);
+    f.service.pushFault(glmstandin::Fault::raw(200, body));
+    ASSERT_TRUE(f.idle());
+    EXPECT_EQ(f.question(), "你最喜欢哪一种？");
+    const auto options = f.options();
+    ASSERT_EQ(options.size(), 8u);
+    EXPECT_EQ(options.front(), " 选项0");
+    EXPECT_EQ(options.back(), " 选项7");
+    const auto warnings = f.log.texts(LogLevel::Warning);
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(),
+                         "question reply: 9992 option line(s) past the first 8 dropped"),
+              1);
+}
+
 TEST(Questionnaire, TypedAnswersAreRecordedEachTime) {
     MainSceneFixture f(3);
     ASSERT_TRUE(f.idle());

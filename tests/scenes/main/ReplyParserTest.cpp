@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "scenes/main/ReplyParser.h"
 
 using kinesis::main_scene::parseQuestionReply;
@@ -32,5 +33,62 @@ TEST(ReplyParser, TableOfReplies) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseQuestionReply(c.text), c.expected) << c.name;
+    }
+}
+
+namespace {
+
+std::string repeat(const std::string& piece, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+}  // namespace
+
+TEST(ReplyParser, OptionsAndTextsAreCappedWithOneWarning) {
+    using kinesis::main_scene::kMaxOptionChars;
+    using kinesis::main_scene::kMaxOptions;
+    using kinesis::main_scene::kMaxQuestionChars;
+    const std::string eight = repeat("(A) a\n", kMaxOptions);
+    const std::string longOption = repeat("汉", kMaxOptionChars);  // 3 bytes each
+    const std::string longQuestion = repeat("题", kMaxQuestionChars);
+    struct Case {
+        const char* name;
+        std::string text;
+        QuestionANDAnswerString expected;
+        std::string warning;  // empty for none
+    };
+    const Case cases[] = {
+        {"a ninth option line is dropped; a question at its limit is whole",
+         "[" + longQuestion + "]\n" + eight + "(A)" + longOption,
+         {longQuestion, Options(kMaxOptions, " a")},
+         "question reply: 1 option line(s) past the first 8 dropped"},
+        {"exactly eight options of eighty characters",
+         "[Q]\n" + repeat("(A)" + longOption + "\n", 8),
+         {"Q", Options(8, longOption)},
+         ""},
+        {"a longer option and question are cut between characters",
+         "[" + longQuestion + "题x]\n(A)" + longOption + "字\n(B)" + longOption + "z\n",
+         {longQuestion, {longOption, longOption}},
+         "question reply: 2 option(s) cut to 80 characters; the question cut to 400 characters"},
+        {"a later question line still counts after dropped options",
+         eight + "(Z) z\n(Z) z\n[Q]",
+         {"Q", Options(kMaxOptions, " a")},
+         "question reply: 2 option line(s) past the first 8 dropped"},
+        {"a dropped long option is not counted as cut",
+         eight + "(Z)" + longOption + "more",
+         {"", Options(kMaxOptions, " a")},
+         "question reply: 1 option line(s) past the first 8 dropped"},
+    };
+    for (const Case& c : cases) {
+        engine::ScopedLogCapture log(true);
+        EXPECT_EQ(parseQuestionReply(c.text), c.expected) << c.name;
+        const auto warnings = log.texts(engine::LogLevel::Warning);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(warnings.empty()) << c.name;
+        } else {
+            EXPECT_EQ(warnings, std::vector<std::string>{c.warning}) << c.name;
+        }
     }
 }
