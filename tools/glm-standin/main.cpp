@@ -40,6 +40,8 @@ int usage(const char* problem) {
 int main(int argc, char** argv) {
     glmstandin::StandInOptions options;
     options.port = kinesis::glm::kStandInDefaultPort;
+    // Served for hours: the log line of each request is all it keeps.
+    options.keepRequests = 0;
     std::string caOut;
     std::vector<glmstandin::Fault> faults;
     for (int i = 1; i < argc; ++i) {

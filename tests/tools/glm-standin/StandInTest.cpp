@@ -233,3 +233,29 @@ TEST(GlmStandIn, TheProgramPrintsItsPortAndServesUntilTerminated) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+TEST(GlmStandIn, KeepsABoundedRecordOfTheLatestRequests) {
+    GlmStandIn byCount({.key = {}, .port = 0, .https = false, .keepRequests = 4});
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(post(byCount.url(), "body " + std::to_string(i), "").status, 401);
+    EXPECT_EQ(byCount.requestCount(), 10u);
+    const auto kept = byCount.received();
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(kept.front().body, "body 6");
+    EXPECT_EQ(kept.back().body, "body 9");
+
+    GlmStandIn byBytes({.key = {}, .port = 0, .https = false, .keepBytes = 1u << 20});
+    for (int i = 0; i < 5; ++i) post(byBytes.url(), std::string(300'000, 'a' + i), "not.a-token");
+    EXPECT_EQ(byBytes.requestCount(), 5u);
+    const auto latest = byBytes.received();
+    ASSERT_EQ(latest.size(), 3u);
+    EXPECT_EQ(latest.back().body[0], 'e');
+
+    GlmStandIn none({.key = {}, .port = 0, .https = false, .keepRequests = 0});
+    post(none.url(), "x", "");
+    EXPECT_EQ(none.requestCount(), 1u);
+    EXPECT_TRUE(none.received().empty());
+
+    // A body past the stand-in's bound is refused unread and not recorded.
+    EXPECT_EQ(post(byCount.url(), std::string(glmstandin::kMaxRequestBytes + 1, ' '), "").status, 413);
+    EXPECT_EQ(byCount.requestCount(), 10u);
+}

@@ -113,7 +113,9 @@ struct GlmStandIn::Impl {
     bool stopping = false;
     std::deque<Fault> faults;
     std::optional<Fault> standing;
-    std::vector<ReceivedRequest> received;
+    std::deque<ReceivedRequest> received;
+    std::size_t receivedBytes = 0;
+    std::size_t answered = 0;
     std::function<void(const std::string&)> log;
     std::uint64_t serial = 0;
     std::size_t arrived = 0;
@@ -161,11 +163,22 @@ struct GlmStandIn::Impl {
         wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
     }
 
+    static std::size_t sizeOf(const ReceivedRequest& r) {
+        return r.body.size() + r.authorization.size() + r.contentType.size() + r.kind.size();
+    }
+
     void record(ReceivedRequest r, const std::string& line) {
         std::function<void(const std::string&)> sink;
         {
             std::lock_guard lock(mutex);
+            ++answered;
+            receivedBytes += sizeOf(r);
             received.push_back(std::move(r));
+            while (!received.empty() &&
+                   (received.size() > options.keepRequests || receivedBytes > options.keepBytes)) {
+                receivedBytes -= sizeOf(received.front());
+                received.pop_front();
+            }
             sink = log;
         }
         if (sink) sink(line);
@@ -328,6 +341,7 @@ GlmStandIn::GlmStandIn(StandInOptions options) : impl_(std::make_unique<Impl>())
     });
     // One request per connection: no idle connection holds up stop().
     d.server->set_keep_alive_max_count(1);
+    d.server->set_payload_max_length(kMaxRequestBytes);
     d.server->Post(std::string(kinesis::glm::kChatCompletionsPath),
                    [&d](const httplib::Request& req, httplib::Response& res) { d.handle(req, res); });
 
@@ -396,12 +410,12 @@ void GlmStandIn::setStandingFault(std::optional<Fault> fault) {
 
 std::vector<ReceivedRequest> GlmStandIn::received() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->received;
+    return {impl_->received.begin(), impl_->received.end()};
 }
 
 std::size_t GlmStandIn::requestCount() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->received.size();
+    return impl_->answered;
 }
 
 std::size_t GlmStandIn::arrivedCount() const {

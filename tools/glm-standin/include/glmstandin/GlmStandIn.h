@@ -12,8 +12,11 @@
 // interface, for tests and for playing without an account. It serves
 // POST /api/paas/v4/chat/completions over HTTP or HTTPS, checks the
 // Authorization token as the service does (401 otherwise), answers in the
-// service's reply form, and can be told to misbehave.
+// service's reply form, and can be told to misbehave. A request body larger
+// than kMaxRequestBytes is refused unread (413).
 namespace glmstandin {
+
+inline constexpr std::size_t kMaxRequestBytes = std::size_t{8} << 20;
 
 // A misbehaviour for one request (or for every request, as the standing fault).
 struct Fault {
@@ -58,6 +61,11 @@ struct StandInOptions {
     std::string key;  // "<key id>.<secret>"; empty for the game's stand-in key
     int port = 0;     // 0 for any free port
     bool https = false;
+    // The record of received(): the latest requests, as many as fit both
+    // bounds; older ones are forgotten (requestCount() still counts them).
+    // 0 keeps none.
+    std::size_t keepRequests = 256;
+    std::size_t keepBytes = std::size_t{32} << 20;  // bodies and headers kept
 };
 
 class GlmStandIn {
@@ -81,8 +89,10 @@ public:
     // Applies to every request when no queued fault is left; none to clear.
     void setStandingFault(std::optional<Fault> fault);
 
-    // Requests answered so far (a delayed one counts once its answer goes).
+    // The latest requests answered (a delayed one once its answer goes),
+    // oldest first, within the bounds of StandInOptions.
     std::vector<ReceivedRequest> received() const;
+    // Requests answered so far, kept in the record or not.
     std::size_t requestCount() const;
     // Requests that have arrived, answered or still held by a delay.
     std::size_t arrivedCount() const;
