@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game builds on, when any is missing.
 # clang is for the fuzz build; its libFuzzer and sanitizer runtimes come in
-# libclang-rt-14-dev, which clang only recommends.
+# libclang-rt-14-dev, which clang only recommends, and llvm brings the
+# symbolizer that puts names into a crash report's stack.
 set -euo pipefail
 
 packages=(
@@ -10,7 +11,7 @@ packages=(
   libbox2d-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei xvfb ca-certificates
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()
