@@ -31,7 +31,7 @@ const TextCache::Entry& TextCache::line(RenderDevice& device, std::string_view u
 }
 
 Vec2 TextCache::measure(RenderDevice& device, std::string_view utf8, int pixelSize) {
-    if (utf8.empty()) return {0, device.measureText(" ", pixelSize).y};
+    if (utf8.empty()) return {0, measure(device, " ", pixelSize).y};  // the line height, kept too
     const std::string k = key(utf8, pixelSize);
     if (auto it = lines_.find(k); it != lines_.end()) return it->second.size;
     auto [it, fresh] = measures_.try_emplace(k);

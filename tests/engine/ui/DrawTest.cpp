@@ -206,8 +206,11 @@ TEST(LabelDraw, TextureIsMadeOnceAndReleasedWhenNoLongerShown) {
     ObjectRef e = u.element("e", {0, 0}, {400, 100});
     auto l = e->addComponent<ui::Label>();
     l->text = "one";
-    for (int i = 0; i < 5; ++i) u.ui.draw(dev);
+    u.ui.draw(dev);
+    const int measuredOnce = dev.measured;
+    for (int i = 0; i < 4; ++i) u.ui.draw(dev);
     EXPECT_EQ(dev.texts.size(), 1u);
+    EXPECT_EQ(dev.measured, measuredOnce);  // nor is it measured again, its line height included
     l->text = "two";
     for (int i = 0; i < 400; ++i) u.ui.draw(dev);
     EXPECT_EQ(dev.texts.size(), 2u);

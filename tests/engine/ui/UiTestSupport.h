@@ -29,6 +29,7 @@ public:
     std::vector<Draw> draws;
     std::vector<std::string> texts;  // the text of each texture made
     int destroyed = 0;
+    int measured = 0;  // measureText calls, renderText's own included
 
     Vec2 viewSize() const override { return size; }
     TextureHandle createTexture(const Image&, bool) override { return {++next_}; }
@@ -43,6 +44,7 @@ public:
         return {++next_};
     }
     Vec2 measureText(std::string_view utf8, int px) override {
+        ++measured;
         return {static_cast<float>(utf8.size()) * static_cast<float>(px) * 0.5f, static_cast<float>(px)};
     }
     void setClip(std::optional<Rect> c) override { clip = c; }
