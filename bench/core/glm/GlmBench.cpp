@@ -83,6 +83,44 @@ void BM_RequestBody_NlohmannBuildAndDump(benchmark::State& state) {
 }
 BENCHMARK(BM_RequestBody_NlohmannBuildAndDump);
 
+// ---- reading a reply ----
+
+// A status-200 reply of about the given size: one message whose content is
+// question-reply lines (the frame that reads it pays for all of it).
+std::string replyOfSize(std::size_t bytes) {
+    std::string content = "[深夜里你听到走廊尽头传来奇怪的声音，你会？]\\n";
+    while (content.size() < bytes) content += "(A) 拿起魔杖过去看个究竟\\n";
+    return R"({"id":"1","created":1700000000,"model":"glm-4-flash","choices":[{"index":0,"finish_reason":"stop",)"
+           R"("message":{"role":"assistant","content":")" +
+           content + R"("}}]})";
+}
+
+// The largest reply the HTTP client lets through: the worst a reply can cost
+// the frame in which it arrives.
+void BM_ReadReply(benchmark::State& state) {
+    const std::string body = replyOfSize(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto message = GlmHandlerTesting::firstMessage(body);
+        benchmark::DoNotOptimize(message);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_ReadReply)->Arg(4 << 10)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+
+// A reply nested to the reader's depth bound, and one far past it (refused).
+void BM_ReadReply_Nested(benchmark::State& state) {
+    const std::size_t depth = static_cast<std::size_t>(state.range(0));
+    const std::string body =
+        R"({"choices":[],"pad":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(GlmHandlerTesting::choiceCount(body));
+        } catch (const GlmReplyError&) {
+        }
+    }
+}
+BENCHMARK(BM_ReadReply_Nested)->Arg(500)->Arg(500'000)->Unit(benchmark::kMicrosecond);
+
 // ---- frame time while a request waits ----
 
 struct Ticker : engine::Component {
@@ -127,14 +165,15 @@ void BM_Frame_OneRequestWaitingForTheReply(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_OneRequestWaitingForTheReply)->Arg(0)->Arg(1000);
 
-// One request in its 3000 ms wait after a failure (the clock does not move,
-// so the wait never ends).
+// One request in its 3000 ms wait after a failure (the wait is put on the
+// world's clock, which does not move, so it never ends).
 void BM_Frame_OneRequestInTheRetryWait(benchmark::State& state) {
     engine::ScopedLogCapture mute(true);
     glmstandin::GlmStandIn standIn;
     standIn.setStandingFault(glmstandin::Fault::withStatus(500));
     GlmHandler::Configure(standIn.url(), std::string(kStandInKey));
     engine::World w;
+    ScopedWorldWaitClock waitClock;
     populate(w, static_cast<int>(state.range(0)));
     engine::async::spawn(ask());
     w.runUntil([&] { return !mute.texts(engine::LogLevel::Warning).empty(); }, 100000, 0.0f);

@@ -353,3 +353,43 @@ TEST(HttpClient, PlainHttpIsRefusedUnlessTheHostIsThisMachine) {
         EXPECT_NE(r.error(), refusal) << url;
     }
 }
+
+TEST(HttpClient, AConnectionThatIsNeverAcceptedFailsAtTheConnectLimit) {
+    // A listener that accepts nothing, its queue filled: further connection
+    // requests go unanswered.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(s);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    World w;
+    HttpRequest r = HttpRequest::post("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/", "x");
+    r.setLimits({.connectSeconds = 1});
+    r.send();
+    const auto started = std::chrono::steady_clock::now();
+    bool called = false;
+    r.onCompleted([&called] { called = true; });
+    while (!called && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
+        w.async().idleWait(50);
+        w.frame(0.016f);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (int s : fillers) ::close(s);
+    ::close(listener);
+    ASSERT_TRUE(called);
+    EXPECT_FALSE(r.hasResponse());
+    EXPECT_EQ(r.error(), "Timeout was reached");
+    EXPECT_GE(seconds, 0.9);
+    EXPECT_LT(seconds, 5.0);
+}
