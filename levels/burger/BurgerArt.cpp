@@ -52,13 +52,14 @@ SpritePtr beltSprite() {
 }
 
 SpritePtr panSprite() {
-    // 3 units of pan, a lip at the handle end and the handle to the left; the pivot is the pan's centre.
+    // 3 units of pan, a lip at the handle end and the handle to the left; the pivot is the
+    // pan's left rim, where the handle joins it and about which the pan turns.
     Image img = paint::blank(420, 60);
     paint::fillRoundedRect(img, {0, 24, 130, 14}, 7, Color::rgb8(90, 60, 40));
     paint::fillRoundedRect(img, {120, 14, 300, 36}, 16, Color::rgb8(52, 54, 62));
     paint::fillRoundedRect(img, {128, 14, 284, 10}, 5, Color::rgb8(110, 114, 126));
     paint::fillRect(img, {120, 2, 12, 30}, Color::rgb8(52, 54, 62));
-    return make(std::move(img), {270.0f / 420.0f, 0.5f});
+    return make(std::move(img), {120.0f / 420.0f, 0.5f});
 }
 
 SpritePtr foodSprite(int kind) {

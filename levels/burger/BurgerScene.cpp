@@ -64,11 +64,16 @@ constexpr int kPanLayer = 9;
 constexpr int kBreadLayer = 10;
 
 // Where things stand (world units; the view spans y -5..5 at lens size 5).
-constexpr Vec3 kPanPosition{-2.3f, -1.7f, 0.0f};
+constexpr Vec3 kPanPosition{-2.3f, -1.7f, 0.0f};  // the middle of the pan's 3 units
+// The pan turns about its left rim, where the handle joins it.
+constexpr Vec3 kPanPivot{kPanPosition.x - 1.5f, kPanPosition.y, 0.0f};
 constexpr float kBunX = 2.5f;
 constexpr float kBunStartY = 6.6f;  // above the view; each bun drops to y -3
-constexpr float kDropX = -1.9f;
+// Every kind drops onto the open end of the pan, its middle 0.15 inside the rim.
+constexpr float kDropX = kPanPosition.x + 1.35f;
 constexpr float kDropY = 5.8f;
+// Seconds of tilting in one hold; the charge bar fills over the same time.
+constexpr float kMaxChargeTime = 0.9f;
 constexpr Vec3 kCustomerOut{11.5f, -3.1f, 0.0f};
 constexpr Vec3 kCustomerIn{6.3f, -3.1f, 0.0f};
 constexpr Vec3 kPreviewPosition{-7.1f, 1.9f, 0.0f};
@@ -273,7 +278,7 @@ void buildScene(World& w) {
     ObjectRef help = element(w, "Help", canvas, {0, 0}, {1, 0}, {0, 10}, {-48, 60}, {0.5f, 0});
     auto helpLabel = help->addComponent<ui::Label>();
     helpLabel->text =
-        "Hold SPACE, the mouse, a touch or pad A to tilt the pan; let go to toss.  "
+        "Hold SPACE, the mouse, a touch or pad A to tilt; let go once the bar is full.  "
         "Double press: serve.  Triple press: throw away.";
     helpLabel->fontSize = 20;
     helpLabel->color = ink;
@@ -307,7 +312,7 @@ void buildScene(World& w) {
     slider->setValue(0.0f);
     bar->addComponent<ui::CanvasGroup>()->setAlpha(0.0f);
     auto strength = bar->addComponent<Y1StrengthSlider>();
-    strength->SlideSpeed = 1.7f;
+    strength->SlideSpeed = 1.0f / kMaxChargeTime;  // full at full tilt, from when a release lands
     strength->WaitTime = 0.6f;
 
     // The customer, with the order bubble on a canvas of its own.
@@ -383,22 +388,25 @@ void buildScene(World& w) {
     ObjectRef parentObject = w.createObject("GenerateParent");
     auto generateParent = parentObject->addComponent<GenerateParent>();
 
-    // The pan: a kinematic body turned by the charge. Only the handle end has a lip, so that a
-    // full tilt slides the food to the open end, where the fling throws it towards the bun.
-    ObjectRef pan = sprite(w, "Pan", art::panSprite(), kPanPosition, 0, 5);
+    // The pan: a kinematic body turned by the charge about its left rim (its local x runs
+    // from 0 there to 3 at the open end). The food lies at the open end; the friction holds
+    // it there through a slow tilt of 25 degrees (a faster one would drop the pan away from
+    // under it) and however long the pan is then held. The fling slides it off the end as
+    // the end comes up, so every release at full tilt throws alike, onto the bun.
+    ObjectRef pan = sprite(w, "Pan", art::panSprite(), kPanPivot, 0, 5);
     pan->setLayer(kPanLayer);
     auto panBody = pan->addComponent<Rigidbody2D>();
     panBody->setBodyType(RigidbodyType2D::Kinematic);
     auto surface = pan->addComponent<PolygonCollider2D>();
-    surface->setPoints({{-1.5f, -0.18f}, {1.5f, -0.18f}, {1.5f, 0.12f}, {-1.5f, 0.12f}});
-    surface->setFriction(0.2f);
+    surface->setPoints({{0.0f, -0.18f}, {3.0f, -0.18f}, {3.0f, 0.12f}, {0.0f, 0.12f}});
+    surface->setFriction(0.7f);
     ObjectRef lipLeft = w.createObject("LipLeft", pan);
     lipLeft->setLayer(kPanLayer);
-    lipLeft->setLocalPosition({-1.44f, 0.2f, 0});
+    lipLeft->setLocalPosition({0.06f, 0.2f, 0});
     lipLeft->addComponent<BoxCollider2D>()->setSize({0.12f, 0.3f});
     ObjectRef panTrigger = w.createObject("PanTrigger", pan);
     panTrigger->setLayer(kPanLayer);
-    panTrigger->setLocalPosition({0, 0.35f, 0});
+    panTrigger->setLocalPosition({1.5f, 0.35f, 0});
     auto panTriggerBox = panTrigger->addComponent<BoxCollider2D>();
     panTriggerBox->setSize({2.8f, 0.5f});
     panTriggerBox->setTrigger(true);
@@ -411,10 +419,12 @@ void buildScene(World& w) {
     auto player = pan->addComponent<Y1PlayerControllor>();
     player->strengthSlider = strength;
     player->shakeCamera = shakeCamera;
-    player->chargeSpeed = 300.0f;
+    // 25 degrees of tilt in 0.9 s; every over-charged release turns the pan back at
+    // 171 degrees per second (2 x 0.9 s of strength x 95).
+    player->chargeSpeed = 62.0f;
     player->MaxTimeInterval = 0.22f;
-    player->MaxChargeTime = 0.5f;
-    player->SpeedMultiplier = 150.0f;
+    player->MaxChargeTime = kMaxChargeTime;
+    player->SpeedMultiplier = 95.0f;
     player->_panRecoverTime = 0.35f;
     cameraFocus->playerControllor = player;
 
@@ -488,8 +498,7 @@ void buildScene(World& w) {
     const AudioClipPtr splat = synth::noiseBurst(0.16f, 0.35f, 22.0f, 0.5f, 11);
     const AudioClipPtr sizzle = synth::noiseBurst(0.5f, 0.9f, 5.0f, 0.22f, 5);
     for (int k = 0; k < 4; ++k) {
-        ObjectRef food = sprite(w, kFoodNames[k], art::foodSprite(k),
-                                {kDropX + 0.1f * static_cast<float>(k), kDropY, 0}, 1, 40);
+        ObjectRef food = sprite(w, kFoodNames[k], art::foodSprite(k), {kDropX, kDropY, 0}, 1, 40);
         food->setTag(kFoodTags[k]);
         food->setLayer(kFoodLayer);
         auto body = food->addComponent<Rigidbody2D>();
@@ -497,7 +506,7 @@ void buildScene(World& w) {
         body->setAngularDrag(1.0f);
         auto shape = food->addComponent<BoxCollider2D>();
         shape->setSize({kFoodSizes[k].x - 0.04f, kFoodSizes[k].y - 0.02f});
-        shape->setFriction(0.4f);
+        shape->setFriction(0.7f);  // with the pan's 0.7: holds at 25 degrees of tilt
         food->addComponent<AudioSource>();
         auto collision = food->addComponent<FoodCollision>();
         collision->FoodContectSound = splat;

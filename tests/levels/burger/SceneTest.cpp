@@ -158,7 +158,7 @@ TEST(BurgerScene, ReleasingJustAfterAFullTiltTossesTheFoodOntoTheBun) {
         t.key(Key::Space, true);
         t.frames(hold);
         t.key(Key::Space, false);
-        t.seconds(1.6f);
+        t.seconds(2.4f);  // the toss goes high: up and down again takes about two seconds
         const auto counts = pan->NewBreadBottom->getComponent<CompareWithFoodOrder>()->ServingFoodNumberList;
         EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 1) << "seed " << seed;
         EXPECT_EQ(pan->NewBreadBottom->childCount(), 1) << "seed " << seed;
