@@ -123,6 +123,47 @@ void BM_Frame10kMovesWithChurn(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame10kMovesWithChurn);
 
+// Sized: N world moves through the tween system, against the same moves
+// written as a plain loop over the objects (eased by hand, no tween records).
+void tweenSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+}
+
+void BM_TweenMoves(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    World w;
+    std::vector<ObjectRef> objects;
+    for (int i = 0; i < n; ++i) objects.push_back(w.createObject("o"));
+    for (int i = 0; i < n; ++i) tween::move(objects[i], {static_cast<float>(i), 5, 0}, kDuration);
+    w.frame(kDt);
+    for (auto _ : state) w.frame(kDt);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_TweenMoves)->Apply(tweenSizes);
+
+void BM_PlainMoveLoop(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    World w;
+    std::vector<ObjectRef> objects;
+    std::vector<Vec3> from;
+    for (int i = 0; i < n; ++i) objects.push_back(w.createObject("o"));
+    for (const ObjectRef& o : objects) from.push_back(o->position());
+    float elapsed = 0.0f;
+    for (auto _ : state) {
+        elapsed += kDt;
+        const float t = elapsed / kDuration;
+        for (int i = 0; i < n; ++i) {
+            const Vec3 to{static_cast<float>(i), 5, 0};
+            const Vec3& a = from[static_cast<std::size_t>(i)];
+            if (GameObject* o = objects[static_cast<std::size_t>(i)].get())
+                o->setPosition({a.x + (to.x - a.x) * t, a.y + (to.y - a.y) * t, a.z + (to.z - a.z) * t});
+        }
+        w.frame(kDt);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_PlainMoveLoop)->Apply(tweenSizes);
+
 }  // namespace
 
 BENCHMARK_MAIN();

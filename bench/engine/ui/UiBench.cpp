@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/input/Pointer.h"
 #include "engine/input/RawInput.h"
@@ -70,7 +71,12 @@ struct Grid {
     }
 };
 
-void BM_UiLayoutAndDraw(benchmark::State& state) {
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+}
+
+// A frame's interface drawing when nothing changed since the last frame.
+void BM_UiDraw(benchmark::State& state) {
     Grid g(static_cast<int>(state.range(0)));
     NullDevice dev;
     for (auto _ : state) {
@@ -79,25 +85,72 @@ void BM_UiLayoutAndDraw(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_UiLayoutAndDraw)->Arg(20)->Arg(200);
+BENCHMARK(BM_UiDraw)->Apply(sizes);
 
-void BM_UiLayoutOnly(benchmark::State& state) {
+// Layout after the panel that holds every button changed size.
+void BM_UiLayoutAfterResize(benchmark::State& state) {
     Grid g(static_cast<int>(state.range(0)));
+    auto panel = g.w.find("Panel")->getComponent<ui::RectLayout>();
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        panel->setSizeDelta({wide ? 2.0f : 0.0f, 0.0f});
+        g.ui.layout();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UiLayoutAfterResize)->Apply(sizes);
+
+// Layout asked for when nothing changed.
+void BM_UiLayoutUnchanged(benchmark::State& state) {
+    Grid g(static_cast<int>(state.range(0)));
+    g.ui.layout();
     for (auto _ : state) g.ui.layout();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_UiLayoutOnly)->Arg(20)->Arg(200);
+BENCHMARK(BM_UiLayoutUnchanged)->Apply(sizes);
 
-void BM_UiHitTest(benchmark::State& state) {
+// What one pointer event costs the interface: the router's hit test at a
+// new position, over N buttons that did not change.
+void BM_UiPointerEvent(benchmark::State& state) {
     Grid g(static_cast<int>(state.range(0)));
     PointerRouter& router = PointerRouter::of(g.w);
+    g.ui.layout();
     float x = 0;
     for (auto _ : state) {
         x = x > 1200 ? 0 : x + 37;
         benchmark::DoNotOptimize(router.hitTest(g.w, {x, 40}));
     }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_UiHitTest)->Arg(20)->Arg(200);
+BENCHMARK(BM_UiPointerEvent)->Apply(sizes);
+
+// Baseline: the same test written by hand over an array of the buttons'
+// screen rectangles, topmost first.
+void BM_RectArrayHitBaseline(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    std::vector<Rect> rects;
+    const int columns = 20;
+    for (int i = 0; i < n; ++i) {
+        rects.push_back({10.0f + static_cast<float>(i % columns) * 62.0f,
+                         720.0f - 10.0f - static_cast<float>(i / columns) * 30.0f - 26.0f, 58, 26});
+    }
+    float x = 0;
+    for (auto _ : state) {
+        x = x > 1200 ? 0 : x + 37;
+        const Vec2 p{x, 720.0f - 40.0f};
+        int hit = -1;
+        for (int i = n - 1; i >= 0; --i) {
+            if (rects[static_cast<std::size_t>(i)].contains(p)) {
+                hit = i;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(hit);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_RectArrayHitBaseline)->Apply(sizes);
 
 }  // namespace
 BENCHMARK_MAIN();

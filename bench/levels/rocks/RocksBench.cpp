@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "RocksScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/platform/Presentation.h"
 
 using namespace engine;
@@ -62,7 +64,9 @@ BENCHMARK(BM_RockFieldFrame)->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kMicro
 
 // One whole frame of the level as built for the game, drawn by the headless
 // software renderer at 1280x720: input, physics, the level's components, the
-// interface and the drawing.
+// interface and the drawing. The level runs as played (time scale 1, the
+// player left alone); when it ends (time frozen by a loss or a win) it is
+// built again outside the timing, so that every measured frame steps physics.
 void BM_RockLevelFrameSoftware(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     log::setStderrEnabled(false);
@@ -74,13 +78,32 @@ void BM_RockLevelFrameSoftware(benchmark::State& state) {
         state.SkipWithError("no headless renderer");
         return;
     }
-    random::seed(3);
     w.scenes().add(2, "rocks", buildScene);
-    w.loadSceneNow(2);
-    w.runFrames(5);
-    // Freeze after the set-up, so that every measured frame draws the same field.
-    w.setTimeScale(0.0f);
-    for (auto _ : state) w.frame(1.0f / 60.0f);
+    auto restart = [&] {
+        random::seed(3);
+        w.setTimeScale(1.0f);
+        w.loadSceneNow(2);
+        w.runFrames(5);
+    };
+    restart();
+    Physics2D& physics = Physics2D::of(w);
+    std::uint64_t untimedSteps = physics.stepCount();
+    std::int64_t restarts = 0;
+    for (auto _ : state) {
+        if (w.time().timeScale == 0.0f) {
+            state.PauseTiming();
+            const std::uint64_t before = physics.stepCount();
+            restart();
+            untimedSteps += physics.stepCount() - before;
+            ++restarts;
+            state.ResumeTiming();
+        }
+        w.frame(1.0f / 60.0f);
+    }
+    // About 0.83 at 60 frames a second and 50 steps a second.
+    state.counters["physics_steps_per_frame"] =
+        static_cast<double>(physics.stepCount() - untimedSteps) / static_cast<double>(state.iterations());
+    state.counters["restarts"] = static_cast<double>(restarts);
     w.setTimeScale(1.0f);
     log::setStderrEnabled(true);
 }

@@ -138,6 +138,7 @@ float angleOf(const Quat& q) {
 
 PhysicsImpl::PhysicsImpl(World& w, Physics2D& o) : world(w), owner(o), box(b2Vec2(0.0f, -9.81f)) {
     matrix.fill(0xFFFFFFFFu);
+    world.trackMoves();
     box.SetContactListener(this);
     box.SetContactFilter(this);
 }
@@ -149,6 +150,20 @@ PhysicsImpl::~PhysicsImpl() {
         if (b->rigidbody) b->rigidbody->record_.ptr = nullptr;
     }
     box.SetContactListener(nullptr);
+}
+
+template <class R>
+void PhysicsImpl::track(std::vector<R*> OnObject::*list, R& r) {
+    (onObject_[r.object.id().key()].*list).push_back(&r);
+}
+
+template <class R>
+void PhysicsImpl::untrack(std::vector<R*> OnObject::*list, R& r) {
+    auto it = onObject_.find(r.object.id().key());
+    if (it == onObject_.end()) return;
+    std::vector<R*>& v = it->second.*list;
+    v.erase(std::remove(v.begin(), v.end(), &r), v.end());
+    if (it->second.bodies.empty() && it->second.colliders.empty()) onObject_.erase(it);
 }
 
 // ---- bodies ----
@@ -182,6 +197,7 @@ BodyRecord& PhysicsImpl::createBody(ObjectRef object, Rigidbody2D* rb) {
     r.body = box.CreateBody(&def);
     r.index = bodies.size();
     bodies.push_back(std::move(rec));
+    track(&OnObject::bodies, r);
     return r;
 }
 
@@ -193,6 +209,7 @@ void PhysicsImpl::destroyBody(BodyRecord& r) {
     r.colliders.clear();
     box.DestroyBody(r.body);
     if (r.rigidbody == nullptr) staticBodies.erase(r.object.id().key());
+    untrack(&OnObject::bodies, r);
     eraseRecord(bodies, r);
 }
 
@@ -296,6 +313,7 @@ void PhysicsImpl::addCollider(Collider2D& c) {
     r.index = colliders.size();
     colliders.push_back(std::move(rec));
     c.record_.ptr = &r;
+    track(&OnObject::colliders, r);
     attach(r);
 }
 
@@ -330,6 +348,7 @@ void PhysicsImpl::removeCollider(Collider2D& c) {
         }
     }
     c.record_.ptr = nullptr;
+    untrack(&OnObject::colliders, *r);
     eraseRecord(colliders, *r);
     // The other sides hear of the end now, while this collider still exists.
     endContactsOf(id);
@@ -405,17 +424,39 @@ void PhysicsImpl::syncBody(BodyRecord& r) {
     if (r.body->GetType() != b2_staticBody) r.body->SetAwake(true);
 }
 
-void PhysicsImpl::syncTransforms() {
-    for (auto& b : bodies) syncBody(*b);
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        ColliderRecord& c = *colliders[i];
-        const GameObject* o = c.object.get();
-        if (o == nullptr) continue;
-        if (o->layer() != c.layer) {
-            c.layer = o->layer();
-            refilter(c);
+void PhysicsImpl::syncCollider(ColliderRecord& c) {
+    const GameObject* o = c.object.get();
+    if (o == nullptr) return;
+    if (o->layer() != c.layer) {
+        c.layer = o->layer();
+        refilter(c);
+    }
+    if (o->lossyScale() != c.scale) rebuild(c);
+}
+
+void PhysicsImpl::syncSubtree(const GameObject& o) {
+    auto it = onObject_.find(o.id().key());
+    if (it != onObject_.end()) {
+        // Copies: a rebuild may not change the lists, but keep the walk safe.
+        for (BodyRecord* b : std::vector<BodyRecord*>(it->second.bodies)) {
+            ++syncChecks;
+            syncBody(*b);
         }
-        if (o->lossyScale() != c.scale) rebuild(c);
+        for (ColliderRecord* c : std::vector<ColliderRecord*>(it->second.colliders)) {
+            ++syncChecks;
+            syncCollider(*c);
+        }
+    }
+    // A child's world pose moves with its parent's.
+    for (int i = 0; i < o.childCount(); ++i) {
+        if (const GameObject* child = o.child(i).get()) syncSubtree(*child);
+    }
+}
+
+void PhysicsImpl::syncTransforms() {
+    world.takeMovedObjects(moved_);
+    for (SlotId id : moved_) {
+        if (const GameObject* o = world.resolve(id)) syncSubtree(*o);
     }
 }
 
@@ -565,6 +606,10 @@ void Physics2D::step(float dt) {
     impl_->stepping = true;
     impl_->step(dt, velocityIterations_, positionIterations_);
     impl_->stepping = false;
+}
+
+std::uint64_t Physics2D::syncChecks() const {
+    return impl_->syncChecks;
 }
 
 std::size_t Physics2D::bodyCount() const {

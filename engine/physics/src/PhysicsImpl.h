@@ -121,7 +121,7 @@ public:
     void refilter(ColliderRecord& r);
     static ColliderRecord* recordOf(const Collider2D& c) { return c.record_.ptr; }
 
-    // Simulation.
+    // Simulation. Syncs look only at what moved since the last sync.
     void syncTransforms();
     void step(float dt, int velocityIterations, int positionIterations);
     void writeBack();
@@ -149,7 +149,8 @@ public:
     std::unordered_map<std::uint64_t, BodyRecord*> staticBodies;  // by object id
     std::uint64_t nextOrder = 1;
     std::uint64_t stepIndex = 0;
-    bool stepping = false;  // inside step(), callbacks included
+    std::uint64_t syncChecks = 0;  // bodies and colliders a sync looked at
+    bool stepping = false;         // inside step(), callbacks included
 
 private:
     BodyRecord& createBody(ObjectRef object, Rigidbody2D* rb);
@@ -159,6 +160,21 @@ private:
     void buildFixtures(ColliderRecord& r);
     void destroyFixtures(ColliderRecord& r);
     void syncBody(BodyRecord& r);
+    void syncCollider(ColliderRecord& r);
+    void syncSubtree(const GameObject& o);
+
+    // The records on each object (by object key), so that a sync finds what
+    // sits on a moved object without a search.
+    struct OnObject {
+        std::vector<BodyRecord*> bodies;
+        std::vector<ColliderRecord*> colliders;
+    };
+    std::unordered_map<std::uint64_t, OnObject> onObject_;
+    template <class R>
+    void track(std::vector<R*> OnObject::*list, R& r);
+    template <class R>
+    void untrack(std::vector<R*> OnObject::*list, R& r);
+    std::vector<SlotId> moved_;
 
     struct Event;
     Pair& pairFor(b2Fixture* fa, b2Fixture* fb, bool trigger, bool& swapped);

@@ -1,14 +1,68 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace engine {
 
-Ref<Camera> Camera::main(World& world) {
-    for (const Ref<Camera>& c : world.findComponents<Camera>()) {
-        if (c->isActiveAndEnabled()) return c;
+namespace {
+
+// The enabled cameras of one world and the main one as last picked.
+class Cameras final : public EngineSystem {
+public:
+    static Cameras& of(World& world) {
+        if (auto* c = world.system<Cameras>()) return *c;
+        return *world.addSystem(std::make_unique<Cameras>());
     }
-    return {};
+
+    std::vector<Ref<Camera>> enabled;
+
+    Ref<Camera> main(World& world) {
+        if (picked_ && pickedAt_ == world.structureVersion()) return main_;
+        main_ = {};
+        if (enabled.size() == 1 && enabled.front() && !enabled.front()->destroyed()) {
+            main_ = enabled.front();
+        } else if (!enabled.empty()) {
+            // Which comes first depends on the hierarchy: search it.
+            for (const Ref<Camera>& c : world.findComponents<Camera>()) {
+                if (c->isActiveAndEnabled()) {
+                    main_ = c;
+                    break;
+                }
+            }
+        }
+        picked_ = true;
+        pickedAt_ = world.structureVersion();
+        return main_;
+    }
+
+private:
+    Ref<Camera> main_;
+    std::uint64_t pickedAt_ = 0;
+    bool picked_ = false;
+};
+
+}  // namespace
+
+Ref<Camera> Camera::main(World& world) {
+    auto* cameras = world.system<Cameras>();
+    return cameras != nullptr ? cameras->main(world) : Ref<Camera>{};
+}
+
+// Enabling and disabling change the world's structure version, which makes
+// the main camera be picked again.
+void Camera::onEnable() {
+    Cameras::of(world()).enabled.push_back(ref<Camera>());
+}
+
+void Camera::onDisable() {
+    if (auto* cameras = world().system<Cameras>()) {
+        auto& list = cameras->enabled;
+        const Ref<Camera> self = ref<Camera>();
+        list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    }
 }
 
 float Camera::halfHeight(Vec2 viewSize) const {

@@ -19,7 +19,15 @@ void GameObject::setLayer(int layer) {
                      std::to_string(layer_));
         return;
     }
+    if (layer_ == layer) return;
     layer_ = layer;
+    if (!moved_) noteMoved();
+}
+
+void GameObject::noteMoved() {
+    if (!world_->tracksMoves_) return;
+    moved_ = true;
+    world_->moved_.push_back(id_);
 }
 
 void GameObject::setActive(bool active) {
@@ -93,8 +101,12 @@ bool GameObject::setParent(ObjectRef newParentRef, bool keepWorldPose) {
         setRotation(worldRot);
         const Vec3 ps = newParent ? newParent->lossyScale() : Vec3{1, 1, 1};
         auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
-        localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        assignPose(localScale_,
+                   Vec3{div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
+    // The world pose changes with the parent even where the local one is kept.
+    if (!moved_) noteMoved();
+    world_->noteStructureChanged();
     world_->refreshSubtree(*this);
     return true;
 }
@@ -115,7 +127,7 @@ Vec3 GameObject::position() const {
 
 void GameObject::setPosition(Vec3 pos) {
     const GameObject* p = world_->resolve(parent_);
-    localPosition_ = p ? p->inverseTransformPoint(pos) : pos;
+    assignPose(localPosition_, p ? p->inverseTransformPoint(pos) : pos);
 }
 
 Quat GameObject::rotation() const {
@@ -128,7 +140,7 @@ Quat GameObject::rotation() const {
 
 void GameObject::setRotation(Quat q) {
     const GameObject* p = world_->resolve(parent_);
-    localRotation_ = p ? (p->rotation().inverse() * q).normalized() : q.normalized();
+    assignPose(localRotation_, p ? (p->rotation().inverse() * q).normalized() : q.normalized());
 }
 
 Vec3 GameObject::lossyScale() const {

@@ -164,6 +164,7 @@ ObjectRef World::createObject(std::string name, ObjectRef parent) {
 
 void World::registerComponent(GameObject& owner, Component& c, bool updates, bool lateUpdates) {
     const SlotId id = allocComponent();
+    ++structureVersion_;
     components_[id.index].component = &c;
     c.world_ = this;
     c.id_ = id;
@@ -194,6 +195,7 @@ void World::refreshComponent(Component& c) {
     const bool desired = c.enabled_ && o->activeInHierarchy_ && !c.destroyPending_;
     if (desired == c.activeAndEnabled_) return;
     c.activeAndEnabled_ = desired;
+    ++structureVersion_;
     if (desired) {
         if (!c.started_) startQueue_.push_back(c.id_);
         c.onEnable();
@@ -202,11 +204,20 @@ void World::refreshComponent(Component& c) {
     }
 }
 
+void World::takeMovedObjects(std::vector<SlotId>& out) {
+    out.clear();
+    out.swap(moved_);
+    for (SlotId id : out) {
+        if (GameObject* o = resolve(id)) o->moved_ = false;
+    }
+}
+
 void World::refreshSubtree(GameObject& o) {
     const GameObject* p = resolve(o.parent_);
     const bool now = (p == nullptr || p->activeInHierarchy_) && o.activeSelf_;
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
+    ++structureVersion_;
     const SlotId self = o.id_;
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -448,6 +459,7 @@ void World::destroy(ObjectRef ref) {
         return;
     }
     o->destroyPending_ = true;
+    ++structureVersion_;
     pendingDestroyObjects_.push_back(o->id_);
 }
 
@@ -462,6 +474,7 @@ void World::destroy(const Ref<Component>& ref) {
         return;
     }
     c->destroyPending_ = true;
+    ++structureVersion_;
     pendingDestroyComponents_.push_back(c->id_);
 }
 
@@ -478,6 +491,7 @@ void World::deactivateForDestruction(GameObject& o) {
 }
 
 void World::destroyComponentNow(Component& c) {
+    ++structureVersion_;
     GameObject* o = resolve(c.object_);
     if (c.activeAndEnabled_) {
         c.activeAndEnabled_ = false;
@@ -509,6 +523,7 @@ void World::destroyComponentNow(Component& c) {
 }
 
 void World::destroyNow(GameObject& root) {
+    ++structureVersion_;
     std::vector<const GameObject*> tree;
     collectTree(root, tree);
     std::vector<SlotId> ids;
@@ -598,6 +613,13 @@ void World::endOfFrame() {
         for (SlotId id : objs) {
             if (GameObject* o = resolve(id)) destroyNow(*o);
         }
+    }
+    // Nobody took the moved objects for a while (physics without steps or
+    // queries): drop the ones that are gone, so that the list stays bounded.
+    if (moved_.size() > 2 * liveObjects_ + 64) {
+        moved_.erase(std::remove_if(moved_.begin(), moved_.end(),
+                                    [this](SlotId id) { return resolve(id) == nullptr; }),
+                     moved_.end());
     }
     if (listsDirty_) {
         auto compact = [](std::vector<Component*>& list, std::size_t Component::*index) {

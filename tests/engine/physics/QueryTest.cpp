@@ -171,3 +171,66 @@ TEST_F(Queries, DegenerateShapesAreLoggedAndLeftOut) {
     EXPECT_GE(log.texts(LogLevel::Warning).size(), 3u);
     steps(2);  // nothing to simulate, nothing fails
 }
+
+TEST_F(Queries, SyncsLookOnlyAtWhatMovedAndQueriesSeeItAtOnce) {
+    for (int i = 0; i < 100; ++i) box("bystander", {static_cast<float>(i) * 2.0f, 50.0f}, {1, 1});
+    ObjectRef holder = object("holder", {0, 0});
+    ObjectRef target = box("target", {0, 0}, {1, 1}, false, RigidbodyType2D::Kinematic);
+    target->setParent(holder);
+    physics.syncTransforms();
+
+    // Nothing moved: queries look at no body or collider.
+    const std::uint64_t quiet = physics.syncChecks();
+    EXPECT_EQ(physics.overlapPoint({0, 0})->gameObject().name(), "target");
+    EXPECT_EQ(physics.raycastAll({-5, 0}, {1, 0}).size(), 1u);
+    physics.syncTransforms();
+    EXPECT_EQ(physics.syncChecks(), quiet);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec2 seenAt;  // a point inside the target afterwards
+        Vec2 goneFrom;
+        LayerMask mask = kDefaultRaycastLayers;
+    };
+    const std::vector<Case> cases = {
+        {"the body's own move",
+         [&] {
+             target->setPosition({5, 0, 0});
+         },
+         {5, 0},
+         {0, 0}},
+        {"its parent's move",
+         [&] {
+             holder->setPosition({10, 0, 0});
+         },
+         {15, 0},
+         {5, 0}},
+        {"its parent's turn",
+         [&] {
+             holder->setRotation(Quat::angleAxis(90, {0, 0, 1}));
+         },
+         {10, 5},
+         {15, 0}},
+        {"its parent's scale",
+         [&] {
+             holder->setLocalScale({3, 3, 1});
+         },
+         {10, 15.0f + 1.4f},
+         {10, 5}},
+        {"its layer", [&] { target->setLayer(8); }, {10, 15}, {-100, -100}, LayerMask::layer(8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = physics.syncChecks();
+        c.change();
+        Ref<Collider2D> hit = physics.overlapPoint(c.seenAt, c.mask);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject().name(), "target");
+        EXPECT_FALSE(physics.overlapPoint(c.goneFrom, c.mask));
+        // The target's body and collider, not the hundred bystanders.
+        const std::uint64_t looked = physics.syncChecks() - before;
+        EXPECT_GT(looked, 0u);
+        EXPECT_LE(looked, 2u);
+    }
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "Headless.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/SpriteRenderer.h"
@@ -203,4 +206,40 @@ TEST_P(Headless, VirtualCameraShakeFadesBackToTheTrackedCentre) {
     runSeconds(world, 0.5f);
     EXPECT_FALSE(vcam->isShaking());
     EXPECT_EQ(cameraObject->position(), (Vec3{1, 1, -10}));
+}
+
+TEST(MainCamera, FollowsEnablingDestructionAndHierarchyOrder) {
+    World w;
+    EXPECT_FALSE(Camera::main(w));
+    ObjectRef holder = w.createObject("holder");
+    auto first = w.createObject("first", holder)->addComponent<Camera>();
+    auto second = w.createObject("second")->addComponent<Camera>();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Ref<Camera> expected;
+    };
+    const std::vector<Step> steps = {
+        {"the first in hierarchy order", [] {}, first},
+        {"the first disabled", [&] { first->setEnabled(false); }, second},
+        {"the first enabled again", [&] { first->setEnabled(true); }, first},
+        {"the first's parent made inactive", [&] { holder->setActive(false); }, second},
+        {"the parent active again", [&] { holder->setActive(true); }, first},
+        {"the second moved ahead of the first",
+         [&] {
+             second->gameObject().setParent(w.createObject("front"));
+             holder->setParent(w.find("front"));
+         },
+         second},
+        {"the second being destroyed", [&] { w.destroy(second); }, first},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(Camera::main(w), s.expected);
+        EXPECT_EQ(Camera::main(w), s.expected);  // kept
+    }
+    w.frame(0.0f);  // the destruction takes effect
+    first->gameObject().setActive(false);
+    EXPECT_FALSE(Camera::main(w));
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "TestComponents.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -102,8 +105,8 @@ TEST(GameObject, ComponentLookupsOnChildrenAndParents) {
     ObjectRef first = w.createObject("first", root);
     ObjectRef deep = w.createObject("deep", first);
     ObjectRef second = w.createObject("second", root);
-    auto inDeep = deep->addComponent<Plain>();
-    auto inSecond = second->addComponent<Plain>();
+    auto inDeep = deep->addComponent<testing_support::Plain>();
+    auto inSecond = second->addComponent<testing_support::Plain>();
     inDeep->value = 1;
     inSecond->value = 2;
 
@@ -115,12 +118,95 @@ TEST(GameObject, ComponentLookupsOnChildrenAndParents) {
     EXPECT_EQ(root->getComponentsInChildren<Plain>(true).size(), 2u);
 
     EXPECT_EQ(deep->getComponentInParent<Plain>(true)->value, 1);
-    auto onRoot = root->addComponent<Plain>();
+    auto onRoot = root->addComponent<testing_support::Plain>();
     onRoot->value = 3;
     EXPECT_EQ(second->getComponentInParent<Plain>()->value, 2);
     ObjectRef leaf = w.createObject("leaf", second);
     EXPECT_EQ(leaf->getComponentInParent<Plain>()->value, 2);
     EXPECT_FALSE(root->getComponent<testing_support::Recorder>());
+}
+
+TEST(World, ListsEachMovedObjectOnceUntilTaken) {
+    World w;
+    ObjectRef before = w.createObject("before");
+    before->setPosition({1, 0, 0});  // not tracked yet
+    w.trackMoves();
+    ObjectRef a = w.createObject("a");
+    ObjectRef b = w.createObject("b");
+    std::vector<SlotId> moved;
+    w.takeMovedObjects(moved);
+    EXPECT_TRUE(moved.empty());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<SlotId> listed;
+    };
+    const std::vector<Case> cases = {
+        {"a move, twice",
+         [&] {
+             a->setPosition({2, 0, 0});
+             a->translate({1, 0, 0});
+         },
+         {a->id()}},
+        {"a value it already has",
+         [&] {
+             a->setPosition({3, 0, 0});
+             a->setLocalScale({1, 1, 1});
+         },
+         {}},
+        {"a turn and a scale",
+         [&] {
+             b->setLocalEulerAngles({0, 0, 30});
+             a->setLocalScale({2, 1, 1});
+         },
+         {b->id(), a->id()}},
+        {"a new parent and a layer",
+         [&] {
+             b->setParent(a, false);
+             before->setLayer(3);
+         },
+         {b->id(), before->id()}},
+        {"the same layer and parent",
+         [&] {
+             before->setLayer(3);
+             b->setParent(a);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        w.takeMovedObjects(moved);
+        EXPECT_EQ(moved, c.listed);
+    }
+}
+
+TEST(World, StructureVersionCountsHierarchyChangesOnly) {
+    World w;
+    ObjectRef a = w.createObject("a");
+    ObjectRef b = w.createObject("b");
+    auto c = a->addComponent<testing_support::Plain>();
+    std::uint64_t v = w.structureVersion();
+    auto changed = [&] {
+        const bool yes = w.structureVersion() != v;
+        v = w.structureVersion();
+        return yes;
+    };
+    a->setPosition({1, 2, 3});
+    EXPECT_FALSE(changed());
+    b->setParent(a);
+    EXPECT_TRUE(changed());
+    a->setActive(false);
+    EXPECT_TRUE(changed());
+    a->setActive(true);
+    EXPECT_TRUE(changed());
+    c->setEnabled(false);
+    EXPECT_TRUE(changed());
+    b->addComponent<testing_support::Plain>();
+    EXPECT_TRUE(changed());
+    w.destroy(b);
+    EXPECT_TRUE(changed());
 }
 
 TEST(World, FindsByNameAndTag) {

@@ -84,9 +84,13 @@ public:
     std::vector<Ref<Collider2D>> overlapPointAll(Vec2 point, LayerMask mask = kDefaultRaycastLayers);
     Ref<Collider2D> overlapPoint(Vec2 point, LayerMask mask = kDefaultRaycastLayers);
 
-    // Brings the bodies to the poses of their objects where code moved them.
-    // Steps and queries do it themselves.
+    // Brings the bodies to the poses of their objects where code moved them
+    // (and colliders to their objects' layers and scales), looking only at
+    // objects that moved since the last sync. Steps and queries do it themselves.
     void syncTransforms();
+    // How many bodies and colliders syncs have looked at so far: a world
+    // where nothing moved adds none.
+    std::uint64_t syncChecks() const;
     // One step of the simulation with its callbacks, as a fixed step does.
     void step(float dt);
 

@@ -17,8 +17,13 @@ public:
     float minimumAspect = 0.0f;
     Color background = Color::rgb8(30, 30, 40);
 
-    // The first enabled camera of the world, or empty.
+    // The first enabled camera of the world in hierarchy order, or empty.
+    // Kept between calls; picked again only after cameras are enabled,
+    // disabled or destroyed or the hierarchy changed.
     static Ref<Camera> main(World& world);
+
+    void onEnable() override;
+    void onDisable() override;
 
     // Conversions between world positions and screen pixels (origin top-left)
     // for a view of the given size in pixels.

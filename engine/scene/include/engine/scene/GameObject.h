@@ -52,13 +52,13 @@ public:
 
     // Transform. Rotation in Euler angles is in degrees, z then x then y.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) { assignPose(localPosition_, p); }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quat q) { assignPose(localRotation_, q.normalized()); }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::euler(e); }
+    void setLocalEulerAngles(Vec3 e) { assignPose(localRotation_, Quat::euler(e)); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) { assignPose(localScale_, s); }
 
     Vec3 position() const;
     void setPosition(Vec3 p);
@@ -75,7 +75,7 @@ public:
     Vec3 transformDirection(Vec3 v) const { return rotation().rotate(v); }
     Vec3 right() const { return transformDirection({1, 0, 0}); }
     Vec3 up() const { return transformDirection({0, 1, 0}); }
-    void translate(Vec3 delta) { localPosition_ += delta; }
+    void translate(Vec3 delta) { assignPose(localPosition_, localPosition_ + delta); }
 
     // Components. addComponent constructs T with args and, unless a build
     // scope is open, runs onCreate/onEnable at once when the object is active.
@@ -104,6 +104,16 @@ private:
     template <class T>
     void collectInChildren(std::vector<Ref<T>>& out, bool includeInactive, bool firstOnly) const;
 
+    // Every change of pose, parent or layer goes through here, so that the
+    // world can tell its systems what moved.
+    template <class V>
+    void assignPose(V& field, const V& value) {
+        if (field == value) return;
+        field = value;
+        if (!moved_) noteMoved();
+    }
+    void noteMoved();
+
     Component* attach(std::unique_ptr<Component> c, bool updates, bool lateUpdates,
                       std::unique_ptr<Component> (*cloner)(const Component&));
 
@@ -116,6 +126,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    bool moved_ = false;  // listed in the world's moved objects
     SlotId parent_;
     std::vector<SlotId> children_;
     Vec3 localPosition_;

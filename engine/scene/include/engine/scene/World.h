@@ -31,6 +31,19 @@ public:
     virtual void onSceneUnloaded(World&) {}
 };
 
+namespace detail {
+inline std::size_t nextSystemSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+// A small number per system type, for the world's kept look-ups.
+template <class T>
+std::size_t systemSlot() {
+    static const std::size_t slot = nextSystemSlot();
+    return slot;
+}
+}  // namespace detail
+
 struct SceneEntry {
     int index = -1;
     std::string name;
@@ -126,10 +139,19 @@ public:
         systems_.push_back(std::move(system));
         return raw;
     }
+    // Systems are looked up every frame: a system once found is kept (systems
+    // live as long as the world).
     template <class T>
     T* system() const {
+        const std::size_t slot = detail::systemSlot<T>();
+        if (slot < foundSystems_.size() && foundSystems_[slot] != nullptr)
+            return static_cast<T*>(foundSystems_[slot]);
         for (const auto& s : systems_) {
-            if (auto* p = dynamic_cast<T*>(s.get())) return p;
+            if (auto* p = dynamic_cast<T*>(s.get())) {
+                if (slot >= foundSystems_.size()) foundSystems_.resize(slot + 1, nullptr);
+                foundSystems_[slot] = p;
+                return p;
+            }
         }
         return nullptr;
     }
@@ -166,6 +188,18 @@ public:
     void refreshSubtree(GameObject& root);
     void refreshComponent(Component& c);
     RoutineHandle startRoutine(Component& host, Routine routine);
+
+    // Change tracking for the engine's systems, so that they redo only what
+    // changed. Once tracking is on, every object whose pose, parent or layer
+    // changes is listed (once) until the list is taken; a change of an
+    // object's parent's pose is not listed for the object itself.
+    void trackMoves() { tracksMoves_ = true; }
+    // The objects listed since the last call; their listing is cleared.
+    void takeMovedObjects(std::vector<SlotId>& out);
+    // Counts changes of the hierarchy: parents, activation, components
+    // added, enabled, disabled or destroyed.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void noteStructureChanged() { ++structureVersion_; }
 
 private:
     friend class GameObject;
@@ -211,6 +245,11 @@ private:
 
     int buildDepth_ = 0;
     std::vector<SlotId> deferredComponents_;
+
+    bool tracksMoves_ = false;
+    std::vector<SlotId> moved_;
+    std::uint64_t structureVersion_ = 0;
+    mutable std::vector<void*> foundSystems_;  // by detail::systemSlot
 
     std::array<std::string, 32> layerNames_;
     FrameTime time_;
