@@ -1,5 +1,7 @@
 #include "engine/ui/RectLayout.h"
 
+#include "engine/ui/UiSystem.h"
+
 namespace engine::ui {
 
 Rect RectLayout::parentRect() const {
@@ -16,64 +18,95 @@ Vec2 RectLayout::anchorReference(const Rect& parent) const {
     return {lerpUnclamped(lo.x, hi.x, pivot_.x), lerpUnclamped(lo.y, hi.y, pivot_.y)};
 }
 
-void RectLayout::adoptExternalMove() const {
+void RectLayout::changed() const {
+    if (auto* ui = world().system<UiSystem>()) ui->markLayoutDirty();
+}
+
+void RectLayout::adoptExternalMove(const Rect& parent) const {
     // Until the layout first writes, the object's place is its own: keep it.
-    const Vec2 local = gameObject().localPosition().xy();
+    const GameObject& o = gameObject();
+    const Vec2 local = o.localPosition().xy();
     if (hasWritten_ && local == written_) return;
-    anchoredPosition_ = local - anchorReference(parentRect());
+    // Against the anchors' place as last written, which the parent's rectangle
+    // may have left since; under a new parent, against its rectangle.
+    const SlotId under = o.parent().id();
+    if (!hasWritten_ || under != writtenUnder_) {
+        writtenReference_ = anchorReference(parent);
+        writtenUnder_ = under;
+    }
+    anchoredPosition_ = local - writtenReference_;
     written_ = local;
     hasWritten_ = true;
 }
 
-void RectLayout::write() {
+void RectLayout::write(const Rect& parent) {
     GameObject& o = gameObject();
-    const Vec2 local = anchorReference(parentRect()) + anchoredPosition_;
+    const Vec2 reference = anchorReference(parent);
+    const Vec2 local = reference + anchoredPosition_;
     const Vec3 old = o.localPosition();
     o.setLocalPosition({local.x, local.y, old.z});
     written_ = local;
+    writtenReference_ = reference;
+    writtenUnder_ = o.parent().id();
     hasWritten_ = true;
 }
 
 Vec2 RectLayout::anchoredPosition() const {
-    adoptExternalMove();
+    adoptExternalMove(parentRect());
     return anchoredPosition_;
 }
 
 void RectLayout::apply() {
-    adoptExternalMove();
-    write();
+    apply(parentRect());
+}
+
+void RectLayout::apply(const Rect& parent) {
+    adoptExternalMove(parent);
+    write(parent);
 }
 
 void RectLayout::setAnchorMin(Vec2 a) {
-    adoptExternalMove();
+    const Rect parent = parentRect();
+    adoptExternalMove(parent);
     anchorMin_ = a;
-    write();
+    write(parent);
+    changed();
 }
 void RectLayout::setAnchorMax(Vec2 a) {
-    adoptExternalMove();
+    const Rect parent = parentRect();
+    adoptExternalMove(parent);
     anchorMax_ = a;
-    write();
+    write(parent);
+    changed();
 }
 void RectLayout::setAnchors(Vec2 min, Vec2 max) {
-    adoptExternalMove();
+    const Rect parent = parentRect();
+    adoptExternalMove(parent);
     anchorMin_ = min;
     anchorMax_ = max;
-    write();
+    write(parent);
+    changed();
 }
 void RectLayout::setPivot(Vec2 p) {
-    adoptExternalMove();
+    const Rect parent = parentRect();
+    adoptExternalMove(parent);
     pivot_ = p;
-    write();
+    write(parent);
+    changed();
 }
 void RectLayout::setSizeDelta(Vec2 d) {
-    adoptExternalMove();
+    const Rect parent = parentRect();
+    adoptExternalMove(parent);
     sizeDelta_ = d;
-    write();
+    write(parent);
+    changed();
 }
 void RectLayout::setAnchoredPosition(Vec2 p) {
-    adoptExternalMove();
+    const Rect parent = parentRect();
+    adoptExternalMove(parent);
     anchoredPosition_ = p;
-    write();
+    write(parent);
+    changed();
 }
 
 void RectLayout::setSize(Vec2 size) {
@@ -89,11 +122,15 @@ void RectLayout::set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPo
     pivot_ = pivot;
     anchoredPosition_ = anchoredPosition;
     sizeDelta_ = sizeDelta;
-    write();  // everything is given: nothing to take over
+    write(parentRect());  // everything is given: nothing to take over
+    changed();
 }
 
 Rect RectLayout::rect() const {
-    const Rect parent = parentRect();
+    return rectIn(parentRect());
+}
+
+Rect RectLayout::rectIn(const Rect& parent) const {
     const Vec2 size{(anchorMax_.x - anchorMin_.x) * parent.width + sizeDelta_.x,
                     (anchorMax_.y - anchorMin_.y) * parent.height + sizeDelta_.y};
     return {-size.x * pivot_.x, -size.y * pivot_.y, size.x, size.y};

@@ -36,24 +36,6 @@ struct UiSystem::Space {
 
 namespace {
 
-// Depth first in hierarchy order: the order of drawing. Each object is
-// visited with the opacity of the groups on it and above it, and whether
-// they let the pointer through.
-template <class F>
-void walk(GameObject& o, float alpha, bool blocks, F&& visit) {
-    if (!o.activeInHierarchy() || o.destroyPending()) return;
-    for (int i = 0; i < o.componentCount(); ++i) {
-        if (auto* g = dynamic_cast<CanvasGroup*>(o.componentAt(i)); g && g->isActiveAndEnabled()) {
-            alpha *= g->alpha();
-            blocks = blocks && g->blocksPointer;
-        }
-    }
-    visit(o, alpha, blocks);
-    for (int i = 0; i < o.childCount(); ++i) {
-        if (GameObject* child = o.child(i).get()) walk(*child, alpha, blocks, visit);
-    }
-}
-
 std::optional<Rect> intersect(const std::optional<Rect>& a, const Rect& b) {
     if (!a) return b;
     const float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
@@ -122,27 +104,170 @@ Vec2 UiSystem::screenSize() const {
     return device_ != nullptr ? device_->viewSize() : Vec2{1280, 720};
 }
 
-void UiSystem::layout() {
+void UiSystem::refreshTrees() {
+    bool stale = !treesBuilt_ || treesVersion_ != world_.structureVersion();
+    for (const Tree& t : trees_) {
+        if (stale) break;
+        const Canvas* c = t.canvas.get();
+        stale = c == nullptr || c->mode != t.mode || c->sortingOrder != t.sortingOrder;
+        if (c != nullptr && c->mode != t.mode) layoutDirty_ = true;
+    }
+    if (!stale) return;
+
     canvases_.erase(
         std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& c) { return !c; }),
         canvases_.end());
-    const Vec2 screen = screenSize();
+    std::vector<Tree> trees;
+    selectables_.clear();
+    sliders_.clear();
     for (const Ref<Canvas>& canvas : rootCanvases()) {
-        canvas->fitScreen(screen);
-        walk(canvas->gameObject(), 1.0f, true, [](GameObject& o, float, bool) {
+        Tree t;
+        t.canvas = canvas;
+        t.mode = canvas->mode;
+        t.sortingOrder = canvas->sortingOrder;
+        t.referenceResolution = canvas->referenceResolution;
+        t.match = canvas->matchWidthOrHeight;
+        // Depth first in hierarchy order, as drawn; the parent's element and
+        // group come before the children's.
+        struct Visit {
+            GameObject* object;
+            int parent;
+            int group;
+        };
+        std::vector<Visit> stack{{&canvas->gameObject(), -1, -1}};
+        while (!stack.empty()) {
+            const Visit v = stack.back();
+            stack.pop_back();
+            GameObject& o = *v.object;
+            if (!o.activeInHierarchy() || o.destroyPending()) continue;
+            Element e;
+            e.object = o.ref();
+            e.parentObject = o.parent().id();
+            e.parent = v.parent;
+            e.group = v.group;
+            const int index = static_cast<int>(t.elements.size());
             for (int i = 0; i < o.componentCount(); ++i) {
                 Component* c = o.componentAt(i);
+                if (c->destroyed()) continue;
                 if (auto* l = dynamic_cast<RectLayout*>(c)) {
-                    l->apply();
-                } else if (auto* s = dynamic_cast<Slider*>(c)) {
-                    s->refreshVisuals();
-                    s->refreshTint();
+                    if (!e.layout) e.layout = l->ref<RectLayout>();
+                } else if (auto* g = dynamic_cast<Graphic*>(c)) {
+                    t.graphics.push_back({g->ref<Graphic>(), index});
+                } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+                    if (group->isActiveAndEnabled()) {
+                        t.groups.push_back({group->ref<CanvasGroup>(), e.group});
+                        e.group = static_cast<int>(t.groups.size()) - 1;
+                    }
+                }
+                if (auto* slider = dynamic_cast<Slider*>(c)) {
+                    sliders_.push_back(slider->ref<Slider>());
                 } else if (auto* sel = dynamic_cast<Selectable*>(c)) {
-                    sel->refreshTint();
+                    selectables_.push_back(sel->ref<Selectable>());
                 }
             }
-        });
+            t.elements.push_back(e);
+            for (int i = o.childCount() - 1; i >= 0; --i) {
+                if (GameObject* child = o.child(i).get()) stack.push_back({child, index, e.group});
+            }
+        }
+        trees.push_back(std::move(t));
     }
+
+    // A change elsewhere in the world leaves the elements as they were: no
+    // layout is due for it.
+    bool same = trees.size() == trees_.size();
+    for (std::size_t i = 0; same && i < trees.size(); ++i) {
+        const auto& a = trees[i].elements;
+        const auto& b = trees_[i].elements;
+        same = trees[i].canvas == trees_[i].canvas && a.size() == b.size();
+        for (std::size_t k = 0; same && k < a.size(); ++k) {
+            same = a[k].object == b[k].object && a[k].parentObject == b[k].parentObject &&
+                   a[k].layout == b[k].layout;
+            trees[i].elements[k].rect = b[k].rect;
+        }
+    }
+    if (!same) layoutDirty_ = true;
+    trees_ = std::move(trees);
+    treesBuilt_ = true;
+    treesVersion_ = world_.structureVersion();
+}
+
+void UiSystem::layoutTree(Tree& t, Vec2 screen) {
+    if (Canvas* canvas = t.canvas.get()) canvas->fitScreen(screen);
+    for (Element& e : t.elements) {
+        RectLayout* layout = e.layout.get();
+        if (layout == nullptr) {
+            e.rect = {};
+            continue;
+        }
+        if (e.parent < 0) {
+            layout->apply();
+            e.rect = layout->rect();
+        } else {
+            const Element& p = t.elements[static_cast<std::size_t>(e.parent)];
+            const Rect parent = p.layout ? p.rect : Rect{};
+            layout->apply(parent);
+            e.rect = layout->rectIn(parent);
+        }
+    }
+}
+
+void UiSystem::ensureLayout() {
+    refreshTrees();
+    const Vec2 screen = screenSize();
+    if (screen != laidOutFor_) layoutDirty_ = true;
+    for (const Tree& t : trees_) {
+        const Canvas* c = t.canvas.get();
+        if (c != nullptr &&
+            (c->referenceResolution != t.referenceResolution || c->matchWidthOrHeight != t.match))
+            layoutDirty_ = true;
+    }
+    if (!layoutDirty_) return;
+    for (Tree& t : trees_) {
+        if (const Canvas* c = t.canvas.get()) {
+            t.referenceResolution = c->referenceResolution;
+            t.match = c->matchWidthOrHeight;
+        }
+        layoutTree(t, screen);
+    }
+    // The pass itself set rectangles (the canvases' own); they are laid out.
+    layoutDirty_ = false;
+    laidOutFor_ = screen;
+    ++layoutPasses_;
+}
+
+void UiSystem::refreshStates() {
+    refreshTrees();
+    for (const Ref<Slider>& s : sliders_) {
+        if (Slider* slider = s.get()) {
+            slider->refreshVisuals();
+            slider->refreshTint();
+        }
+    }
+    for (const Ref<Selectable>& s : selectables_) {
+        if (Selectable* sel = s.get()) sel->refreshTint();
+    }
+}
+
+void UiSystem::layout() {
+    refreshStates();
+    ensureLayout();
+}
+
+float UiSystem::alphaOf(const Tree& t, int group) {
+    float alpha = 1.0f;
+    for (int g = group; g >= 0; g = t.groups[static_cast<std::size_t>(g)].parent) {
+        if (const CanvasGroup* c = t.groups[static_cast<std::size_t>(g)].group.get()) alpha *= c->alpha();
+    }
+    return alpha;
+}
+
+bool UiSystem::blocks(const Tree& t, int group) {
+    for (int g = group; g >= 0; g = t.groups[static_cast<std::size_t>(g)].parent) {
+        const CanvasGroup* c = t.groups[static_cast<std::size_t>(g)].group.get();
+        if (c != nullptr && !c->blocksPointer) return false;
+    }
+    return true;
 }
 
 GameObject* UiSystem::rootCanvasObject(const GameObject& element) const {
@@ -204,28 +329,27 @@ std::optional<Rect> UiSystem::clipRectOf(const GameObject& element) const {
 }
 
 std::optional<PointerHit> UiSystem::hitTest(World&, Vec2 screen) {
-    layout();
-    const std::vector<Ref<Canvas>> canvases = rootCanvases();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        GameObject& root = (*it)->gameObject();
+    ensureLayout();
+    for (auto it = trees_.rbegin(); it != trees_.rend(); ++it) {
+        const Tree& t = *it;
+        const Canvas* canvas = t.canvas.get();
+        if (canvas == nullptr) continue;
+        GameObject& root = canvas->gameObject();
         auto space = spaceOf(root);
         if (!space) continue;
         const Vec3 point = space->toWorld(screen);
+        // Topmost first: the last drawn graphic under the point.
         GameObject* top = nullptr;
-        walk(root, 1.0f, true, [&](GameObject& o, float, bool blocks) {
-            if (!blocks) return;
-            for (int i = 0; i < o.componentCount(); ++i) {
-                auto* g = dynamic_cast<Graphic*>(o.componentAt(i));
-                if (g == nullptr || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
-                auto layout = o.getComponent<RectLayout>();
-                if (!layout) continue;
-                if (const auto clip = clipRectOf(o); clip && !clip->contains(screen)) continue;
-                if (layout->rect().contains(o.inverseTransformPoint(point).xy())) {
-                    top = &o;
-                    break;
-                }
-            }
-        });
+        for (auto g = t.graphics.rbegin(); g != t.graphics.rend() && top == nullptr; ++g) {
+            const Graphic* graphic = g->graphic.get();
+            if (graphic == nullptr || !graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
+            const Element& e = t.elements[static_cast<std::size_t>(g->element)];
+            if (!e.layout || !blocks(t, e.group)) continue;
+            GameObject* o = e.object.get();
+            if (o == nullptr || !e.rect.contains(o->inverseTransformPoint(point).xy())) continue;
+            if (const auto clip = clipRectOf(*o); clip && !clip->contains(screen)) continue;
+            top = o;
+        }
         if (top == nullptr) continue;
         // The press goes to the nearest control at or above the graphic.
         GameObject* target = top;
@@ -253,7 +377,9 @@ void UiSystem::draw(RenderDevice& device, TextureCache* textures, const std::fun
     const Vec2 pixelScale{screen.x > 0 ? viewSize.x / screen.x : 1.0f,
                           screen.y > 0 ? viewSize.y / screen.y : 1.0f};
 
-    for (const Ref<Canvas>& canvas : rootCanvases()) {
+    for (const Tree& t : trees_) {
+        const Canvas* canvas = t.canvas.get();
+        if (canvas == nullptr) continue;
         DrawContext ctx{device, text_, shapes_, textures, {}, true, pixelScale, screen.y, {}, 1.0f, {}};
         if (canvas->mode == Canvas::Mode::World) {
             ctx.screenSpace = false;
@@ -266,31 +392,37 @@ void UiSystem::draw(RenderDevice& device, TextureCache* textures, const std::fun
                 ctx.worldToView = [camera, viewSize](Vec3 w) { return camera->worldToScreen(w, viewSize); };
             }
         }
-        walk(canvas->gameObject(), 1.0f, true, [&](GameObject& o, float alpha, bool) {
-            if (alpha <= 0.0f) return;
-            Ref<RectLayout> layout;
-            for (int i = 0; i < o.componentCount(); ++i) {
-                auto* g = dynamic_cast<Graphic*>(o.componentAt(i));
-                if (g == nullptr || !g->isActiveAndEnabled()) continue;
-                if (!layout) {
-                    layout = o.getComponent<RectLayout>();
-                    if (!layout) return;
-                    if (masks_ > 0 || ctx.clip) {
-                        std::optional<Rect> clip = clipRectOf(o);
-                        if (clip) {
-                            clip = Rect{clip->x * pixelScale.x, clip->y * pixelScale.y,
-                                        clip->width * pixelScale.x, clip->height * pixelScale.y};
-                        }
-                        if (clip && (clip->width <= 0.0f || clip->height <= 0.0f)) return;  // masked away
-                        if (clip != ctx.clip) device.setClip(clip);
-                        ctx.clip = clip;
+        int current = -1;  // the element whose matrix and clip are in ctx
+        bool skip = false;
+        for (const GraphicEntry& entry : t.graphics) {
+            Graphic* g = entry.graphic.get();
+            if (g == nullptr || !g->isActiveAndEnabled()) continue;
+            const Element& e = t.elements[static_cast<std::size_t>(entry.element)];
+            if (entry.element != current) {
+                current = entry.element;
+                GameObject* o = e.object.get();
+                const float alpha = alphaOf(t, e.group);
+                skip = o == nullptr || !e.layout || alpha <= 0.0f;
+                if (skip) continue;
+                if (masks_ > 0 || ctx.clip) {
+                    std::optional<Rect> clip = clipRectOf(*o);
+                    if (clip) {
+                        clip = Rect{clip->x * pixelScale.x, clip->y * pixelScale.y,
+                                    clip->width * pixelScale.x, clip->height * pixelScale.y};
                     }
+                    if (clip && (clip->width <= 0.0f || clip->height <= 0.0f)) {  // masked away
+                        skip = true;
+                        continue;
+                    }
+                    if (clip != ctx.clip) device.setClip(clip);
+                    ctx.clip = clip;
                 }
-                ctx.localToWorld = o.localToWorldMatrix();
+                ctx.localToWorld = o->localToWorldMatrix();
                 ctx.alpha = alpha;
-                g->draw(ctx, layout->rect());
             }
-        });
+            if (skip) continue;
+            g->draw(ctx, e.rect);
+        }
         if (ctx.clip) device.setClip(std::nullopt);
     }
     text_.endFrame(device);

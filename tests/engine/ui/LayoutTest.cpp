@@ -133,3 +133,19 @@ TEST(RectLayout, ObjectPlacedBeforeItsLayoutKeepsItsPlace) {
     l->setSizeDelta({10, 10});
     expectNear(o->position(), {760, 320, 0}, "a size change does not move it");
 }
+
+TEST(RectLayout, AMoveFromOutsideIsKeptThroughALaterResizeOfTheParent) {
+    UiWorld u;
+    ObjectRef panel = u.element("panel", {0, 0}, {400, 200});
+    ObjectRef child = u.element("child", {0, 0}, {100, 50}, panel);
+    child->getComponent<ui::RectLayout>()->set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {100, 50});
+    u.ui.layout();
+    expectNear(child->localPosition(), {200, 0, 0}, "on the right edge");
+    // Moved by code, then the parent widens before any layout: the child
+    // keeps its offset from the right edge.
+    child->setLocalPosition({150, 0, 0});
+    panel->getComponent<ui::RectLayout>()->setSizeDelta({600, 200});
+    u.ui.layout();
+    expectNear(child->localPosition(), {250, 0, 0}, "50 left of the moved edge");
+    EXPECT_NEAR(child->getComponent<ui::RectLayout>()->anchoredPosition().x, -50.0f, 1e-3f);
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "UiTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -210,4 +214,75 @@ TEST(InterfacePointer, WorldCanvasIsHitAndDrawnThroughTheCamera) {
     EXPECT_NEAR(drawn.y, 252.0f, 0.5f);
     EXPECT_NEAR(drawn.width, 144.0f, 0.5f);
     EXPECT_NEAR(drawn.height, 72.0f, 0.5f);
+}
+
+TEST(UiPointer, PointerEventsLayOutOnlyAfterAChangeAndSeeIt) {
+    UiWorld u;
+    ObjectRef panel = u.element("panel", {0, 0}, {400, 200});
+    ButtonParts b = makeButton(u, "button", {0, 0}, {100, 50}, panel);
+    auto layout = b.object->getComponent<ui::RectLayout>();
+    layout->set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {100, 50});
+    auto hitName = [&](Vec2 p) -> std::string {
+        auto hit = u.router.hitTest(u.w, p);
+        return hit && hit->target ? hit->target->name() : std::string("none");
+    };
+    EXPECT_EQ(hitName({790, 360}), "button");  // x 740..840 on a 1280x720 view
+
+    // Pointer events over an interface that did not change lay nothing out.
+    const std::uint64_t passes = u.ui.layoutPasses();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(hitName({700.0f + static_cast<float>(i) * 10.0f, 300}), "none");
+    EXPECT_EQ(u.ui.layoutPasses(), passes);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec2 at;
+        std::string seen;
+        Vec2 formerly;
+    };
+    auto* canvas = u.canvas->getComponent<ui::Canvas>().get();
+    const std::vector<Case> cases = {
+        {"the panel's size",
+         [&] {
+             panel->getComponent<ui::RectLayout>()->setSizeDelta({600, 200});
+         },
+         {890, 360},
+         "button",
+         {790, 360}},
+        {"the button's pivot",
+         [&] {
+             layout->setPivot({0, 0.5f});
+         },
+         {990, 360},
+         "button",
+         {890, 360}},
+        {"the panel made inactive", [&] { panel->setActive(false); }, {990, 360}, "none", {990, 360}},
+        {"the panel active again", [&] { panel->setActive(true); }, {990, 360}, "button", {890, 360}},
+        // Half the view: the canvas scales by 0.5 about the view's centre.
+        {"the view size",
+         [&] {
+             u.raw.setScreenSize({640, 360});
+         },
+         {495, 180},
+         "button",
+         {990, 360}},
+        {"the canvas's reference resolution",
+         [&] {
+             canvas->referenceResolution = {640, 360};
+         },
+         {630, 180},
+         "button",
+         {495, 180}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = u.ui.layoutPasses();
+        c.change();
+        EXPECT_EQ(hitName(c.at), c.seen);
+        if (c.formerly != c.at) {
+            EXPECT_EQ(hitName(c.formerly), "none");
+        }
+        EXPECT_EQ(hitName(c.at), c.seen);
+        EXPECT_EQ(u.ui.layoutPasses(), before + 1);
+    }
 }

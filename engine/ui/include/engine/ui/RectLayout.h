@@ -49,24 +49,34 @@ public:
     Vec3 worldPivot() const { return localToWorld({0, 0}); }
 
     // Writes the object's local position from the layout (the interface does
-    // this each frame, after the parent's size may have changed).
+    // this when a rectangle, a parent or the view changed).
     void apply();
+    // The same with the parent's rectangle given, for the interface's layout
+    // pass, which has it at hand.
+    void apply(const Rect& parentRect);
+    Rect rectIn(const Rect& parentRect) const;
 
     void onCreate() override { apply(); }
 
 private:
     Rect parentRect() const;
     Vec2 anchorReference(const Rect& parent) const;
-    void adoptExternalMove() const;
-    void write();
+    void adoptExternalMove(const Rect& parent) const;
+    void write(const Rect& parent);
+    // Tells the interface that layout is due.
+    void changed() const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
     Vec2 pivot_{0.5f, 0.5f};
     Vec2 sizeDelta_{100, 100};
     mutable Vec2 anchoredPosition_;
-    // The local position this layout last wrote; anything else came from outside.
+    // The local position this layout last wrote; anything else came from
+    // outside. A move from outside is taken over against the anchors' place
+    // at that write, under the parent of that write.
     mutable Vec2 written_;
+    mutable Vec2 writtenReference_;
+    mutable SlotId writtenUnder_;
     mutable bool hasWritten_ = false;
 };
 

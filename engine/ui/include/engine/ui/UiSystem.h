@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -9,13 +10,17 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Draw.h"
 
 namespace engine::ui {
 
-class Canvas;
+class CanvasGroup;
+class Graphic;
 class InputField;
 class RectLayout;
+class Selectable;
+class Slider;
 
 // The interface of one world: its canvases, their layout and drawing, the
 // pointer hit test and the focused text field. Created on first use (a
@@ -36,9 +41,17 @@ public:
 
     Vec2 screenSize() const;
 
-    // Fits screen canvases to the view and lays every element out; refreshes
-    // tints and slider fills. Drawing and hit tests do this first.
+    // Refreshes tints and slider fills, then lays the elements out if
+    // anything they depend on changed since the last layout: a rectangle's
+    // anchors, pivot, position or size, the hierarchy (parents, activation,
+    // components), a canvas's settings or the view size. Drawing does this
+    // first; hit tests lay out when due but leave tints alone.
     void layout();
+    // Makes the next layout lay every element out; rectangles call it when
+    // they change.
+    void markLayoutDirty() { layoutDirty_ = true; }
+    // How many times elements were laid out (for tests and benchmarks).
+    std::uint64_t layoutPasses() const { return layoutPasses_; }
     // Draws every canvas: world canvases through the camera, then screen
     // canvases over them, each in hierarchy order. The render system calls
     // this in its overlay pass; view maps world positions to view pixels (the
@@ -77,6 +90,53 @@ private:
     std::optional<Space> spaceOf(const GameObject& element) const;
     GameObject* rootCanvasObject(const GameObject& element) const;
     void hookRenderSystem();
+
+    // The elements of each root canvas in drawing order, with their typed
+    // components, kept until the hierarchy changes; the walks of every frame
+    // and every pointer event go over these lists instead of the objects.
+    struct Element {
+        ObjectRef object;
+        SlotId parentObject;
+        Ref<RectLayout> layout;
+        int parent = -1;  // the element of the parent object, if in the same tree
+        int group = -1;   // the innermost canvas group on this element or above
+        Rect rect;        // as of the last layout
+    };
+    struct GraphicEntry {
+        Ref<Graphic> graphic;
+        int element = 0;
+    };
+    struct GroupEntry {
+        Ref<CanvasGroup> group;
+        int parent = -1;
+    };
+    struct Tree {
+        Ref<Canvas> canvas;
+        Canvas::Mode mode = Canvas::Mode::Screen;
+        int sortingOrder = 0;
+        Vec2 referenceResolution;
+        float match = 0.0f;
+        std::vector<Element> elements;
+        std::vector<GraphicEntry> graphics;
+        std::vector<GroupEntry> groups;
+    };
+    // Rebuilds the lists when the hierarchy or a canvas's order changed.
+    void refreshTrees();
+    // Lays out when due.
+    void ensureLayout();
+    void layoutTree(Tree& tree, Vec2 screen);
+    void refreshStates();
+    static float alphaOf(const Tree& tree, int group);
+    static bool blocks(const Tree& tree, int group);
+
+    std::vector<Tree> trees_;
+    std::vector<Ref<Selectable>> selectables_;
+    std::vector<Ref<Slider>> sliders_;
+    std::uint64_t treesVersion_ = 0;
+    bool treesBuilt_ = false;
+    bool layoutDirty_ = true;
+    Vec2 laidOutFor_;
+    std::uint64_t layoutPasses_ = 0;
 
     World& world_;
     std::vector<Ref<Canvas>> canvases_;
