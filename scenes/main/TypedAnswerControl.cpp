@@ -1,6 +1,8 @@
 #include "scenes/main/TypedAnswerControl.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "scenes/main/M_AIQA.h"
 #include "scenes/main/M_InputSaveData.h"
 
@@ -17,6 +19,12 @@ void TypedAnswerControl::Submit() {
     }
     save->SaveData();
     questionnaire->SetOneRound();
+}
+
+void TypedAnswerControl::onLateUpdate() {
+    const bool open = questionnaire && !questionnaire->RoundRunning();
+    if (auto* f = field.get()) f->interactable = open;
+    if (auto* b = button.get()) b->interactable = open;
 }
 
 }  // namespace kinesis::main_scene

@@ -37,6 +37,16 @@ ObjectRef PointerRouter::hoverTarget(std::int64_t pointerId) const {
     return {};
 }
 
+void PointerRouter::cancelPress(std::int64_t pointerId) {
+    for (Pointer& p : pointers_) {
+        if (p.id != pointerId || !p.pressed) continue;
+        const ObjectRef pressed = p.pressed;
+        p.pressed = {};
+        deliver(pressed, makeEvent(p, pressed, {}), &Component::onPointerUp);
+        return;
+    }
+}
+
 PointerRouter::Pointer& PointerRouter::pointer(std::int64_t id) {
     for (Pointer& p : pointers_) {
         if (p.id == id) return p;

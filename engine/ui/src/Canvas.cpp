@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/RectLayout.h"
@@ -16,9 +17,22 @@ float Canvas::scaleFor(Vec2 screen, Vec2 reference, float match) {
     return std::exp2(lerpUnclamped(w, h, m));
 }
 
+float Canvas::scaleFor(Vec2 screen) const {
+    if (fit == Fit::Expand && screen.x > 0.0f && screen.y > 0.0f && referenceResolution.x > 0.0f &&
+        referenceResolution.y > 0.0f) {
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    }
+    return scaleFor(screen, referenceResolution, matchWidthOrHeight);
+}
+
+Vec2 Canvas::sizeFor(Vec2 screen) const {
+    const float s = scaleFor(screen);
+    return s > 0.0f ? screen / s : screen;
+}
+
 void Canvas::fitScreen(Vec2 screen) {
     if (mode != Mode::Screen) return;
-    scaleFactor_ = scaleFor(screen, referenceResolution, matchWidthOrHeight);
+    scaleFactor_ = scaleFor(screen);
     GameObject& o = gameObject();
     o.setPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
     o.setRotation(Quat::identity());

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/ui/RectLayout.h"
+
 namespace engine::ui {
 
 namespace {
@@ -91,27 +93,74 @@ std::vector<std::string> Label::breakLines(const std::string& text, float maxWid
     return lines;
 }
 
-void Label::draw(DrawContext& ctx, const Rect& r) {
+void Label::draw(DrawContext& ctx, const Rect& rect) {
     drawn_.reset();
+    Rect r = rect;
     const Color c = drawColor(ctx.alpha);
     if (c.a <= 0.0f || text.empty()) return;
     const float ppu = ctx.pixelsPerUnit();
     if (ppu <= 0.0f) return;
-    const int px = std::clamp(static_cast<int>(std::lround(fontSize * ppu)), 1, 512);
+    const int largest = std::clamp(static_cast<int>(std::lround(fontSize * ppu)), 1, 512);
+    const bool shrink = minFontSize > 0.0f && minFontSize < fontSize && !fitHeight;
+    const int smallest =
+        shrink ? std::clamp(static_cast<int>(std::lround(minFontSize * ppu)), 1, largest) : largest;
     const float maxWidth = wrap ? r.width * ppu : -1.0f;
+    const float maxHeight = shrink ? r.height * ppu : -1.0f;
 
-    if (layout_.text != text || layout_.pixelSize != px || layout_.wrap != wrap ||
-        std::fabs(layout_.maxWidth - maxWidth) > 0.5f) {
+    if (layout_.text != text || layout_.largest != largest || layout_.smallest != smallest ||
+        layout_.wrap != wrap || layout_.spacing != lineSpacing ||
+        std::fabs(layout_.maxWidth - maxWidth) > 0.5f || std::fabs(layout_.maxHeight - maxHeight) > 0.5f) {
         layout_.text = text;
-        layout_.pixelSize = px;
+        layout_.largest = largest;
+        layout_.smallest = smallest;
         layout_.maxWidth = maxWidth;
+        layout_.maxHeight = maxHeight;
         layout_.wrap = wrap;
-        layout_.lines = breakLines(text, maxWidth,
-                                   [&](std::string_view s) { return ctx.text.measure(ctx.device, s, px).x; });
+        layout_.spacing = lineSpacing;
+        auto breakAt = [&](int px) {
+            return breakLines(text, maxWidth,
+                              [&](std::string_view s) { return ctx.text.measure(ctx.device, s, px).x; });
+        };
+        // The largest size at which the lines fit the rectangle, down to the smallest allowed.
+        auto fits = [&](int px, const std::vector<std::string>& lines) {
+            const float height =
+                ctx.text.measure(ctx.device, "", px).y * lineSpacing * static_cast<float>(lines.size());
+            if (height > maxHeight + 0.5f) return false;
+            for (const std::string& line : lines) {
+                if (ctx.text.measure(ctx.device, line, px).x > r.width * ppu + 0.5f) return false;
+            }
+            return true;
+        };
+        layout_.pixelSize = largest;
+        layout_.lines = breakAt(largest);
+        if (smallest < largest && !fits(largest, layout_.lines)) {
+            int lo = smallest, hi = largest - 1;  // hi: the largest size not yet ruled out
+            std::vector<std::string> best = breakAt(smallest);
+            while (lo < hi) {
+                const int mid = (lo + hi + 1) / 2;
+                std::vector<std::string> lines = breakAt(mid);
+                if (fits(mid, lines)) {
+                    lo = mid;
+                    best = std::move(lines);
+                } else {
+                    hi = mid - 1;
+                }
+            }
+            layout_.pixelSize = lo;
+            layout_.lines = std::move(best);
+        }
     }
+    const int px = layout_.pixelSize;
 
     const float lineHeight = ctx.text.measure(ctx.device, "", px).y * lineSpacing / ppu;
     const float total = lineHeight * static_cast<float>(layout_.lines.size());
+    if (fitHeight && std::fabs(r.height - total) > 0.5f) {
+        // The rectangle follows the text, growing or shrinking about its pivot.
+        if (auto own = getComponent<RectLayout>()) {
+            own->setSize({r.width, total});
+            r = own->rect();
+        }
+    }
     const int a = static_cast<int>(alignment);
     const int column = a % 3;  // left, centre, right
     const int row = a / 3;     // upper, middle, lower

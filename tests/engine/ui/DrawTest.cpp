@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectLayout.h"
 
 using namespace engine;
 using uitest::RecordingDevice;
@@ -236,4 +237,57 @@ TEST(LabelLines, BreaksAtSpacesOrBetweenCharactersAndAtLineFeeds) {
     for (const Case& c : cases) {
         EXPECT_EQ(ui::Label::breakLines(c.text, c.maxWidth, width), c.lines) << c.text;
     }
+}
+
+// The test device makes each byte half the pixel size wide and a line the
+// pixel size tall. "abcdefghij" in a 100 x 40 box: at 40 px it takes two
+// lines of 80 px; 20 px is the largest size at which it fits (one line of
+// 100 px; at 21 px it would need two lines of 42).
+TEST(LabelDraw, ALongTextShrinksToTheLargestSizeThatFitsItsBoxAndNoFurther) {
+    const struct {
+        float minFontSize;
+        std::string text;
+        int lines;
+        float height;
+    } cases[] = {
+        {0.0f, "abcdefghij", 2, 80},         // no shrinking: two lines run out of the box
+        {10.0f, "abcdefghij", 1, 20},        // the largest that fits
+        {10.0f, "abcd", 1, 40},              // short enough at full size
+        {30.0f, "abcdefghij", 2, 60},        // cannot go below its smallest size
+        {10.0f, "abcdefghijklmnop", 2, 40},  // 20 px: two lines of 10 and 6 bytes fill the box
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " down to " + std::to_string(c.minFontSize));
+        UiWorld u;
+        RecordingDevice dev;
+        ObjectRef e = u.element("e", {0, 0}, {100, 40});
+        auto l = e->addComponent<ui::Label>();
+        l->text = c.text;
+        l->fontSize = 40;
+        l->minFontSize = c.minFontSize;
+        u.ui.draw(dev);
+        EXPECT_EQ(static_cast<int>(dev.draws.size()), c.lines);
+        ASSERT_TRUE(l->drawnBounds());
+        EXPECT_NEAR(l->drawnBounds()->height, c.height, 0.5f);
+    }
+}
+
+TEST(LabelDraw, ABoxThatFollowsItsTextGrowsAndShrinksAboutItsPivot) {
+    UiWorld u;
+    RecordingDevice dev;
+    // Pivot at the top: the box grows downwards from y 300.
+    ObjectRef e = u.element("e", {0, 60}, {100, 10});
+    e->getComponent<ui::RectLayout>()->set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1.0f}, {0, 60}, {100, 10});
+    auto l = e->addComponent<ui::Label>();
+    l->fontSize = 20;
+    l->fitHeight = true;
+    l->alignment = ui::TextAlign::UpperLeft;
+    l->text = std::string(25, 'x');  // 10 bytes a line: three lines
+    u.ui.draw(dev);
+    EXPECT_FLOAT_EQ(e->getComponent<ui::RectLayout>()->size().y, 60.0f);
+    ASSERT_TRUE(l->drawnBounds());
+    EXPECT_EQ(*l->drawnBounds(), (Rect{590, 300, 100, 60}));
+    l->text = "short";
+    u.ui.draw(dev);
+    EXPECT_FLOAT_EQ(e->getComponent<ui::RectLayout>()->size().y, 20.0f);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "engine/ui/AdaptiveLayout.h"
+#include "engine/ui/Build.h"
 
 using namespace engine;
 using uitest::UiWorld;
@@ -148,4 +150,66 @@ TEST(RectLayout, AMoveFromOutsideIsKeptThroughALaterResizeOfTheParent) {
     u.ui.layout();
     expectNear(child->localPosition(), {250, 0, 0}, "50 left of the moved edge");
     EXPECT_NEAR(child->getComponent<ui::RectLayout>()->anchoredPosition().x, -50.0f, 1e-3f);
+}
+
+// Expand: the whole reference fits, upright or sideways; the canvas grows
+// along the longer side.
+TEST(CanvasScale, ExpandFitsTheWholeReferenceInAnyShapeOfView) {
+    World w;
+    auto c = w.createObject("c")->addComponent<ui::Canvas>();
+    c->referenceResolution = {800, 800};
+    c->fit = ui::Canvas::Fit::Expand;
+    const struct {
+        Vec2 view;
+        float scale;
+        Vec2 size;
+    } cases[] = {{{720, 1280}, 0.9f, {800, 1422.222f}},
+                 {{2340, 1080}, 1.35f, {1733.333f, 800}},
+                 {{800, 600}, 0.75f, {1066.667f, 800}},
+                 {{1080, 2340}, 1.35f, {800, 1733.333f}}};
+    for (const auto& k : cases) {
+        EXPECT_FLOAT_EQ(c->scaleFor(k.view), k.scale) << k.view.x << "x" << k.view.y;
+        EXPECT_NEAR(c->sizeFor(k.view).x, k.size.x, 1e-2f);
+        EXPECT_NEAR(c->sizeFor(k.view).y, k.size.y, 1e-2f);
+    }
+}
+
+TEST(AdaptiveLayout, ArrangesBeforeTheFirstDrawAndAgainOnlyWhenTheCanvasChangesSize) {
+    UiWorld u;
+    std::vector<Vec2> seen;
+    u.canvas->addComponent<ui::AdaptiveLayout>()->arrange = [&](Vec2 size) { seen.push_back(size); };
+    u.w.runFrames(3);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (Vec2{1280, 720}));
+    u.raw.setScreenSize({720, 1280});  // a view turned upright: the canvas keeps the blend of its match
+    u.w.runFrames(2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], u.canvas->getComponent<ui::Canvas>()->sizeFor({720, 1280}));
+}
+
+TEST(Placement, InsetsAndEdgesKeepTheirDistancesFromTheParentsEdges) {
+    UiWorld u;
+    ObjectRef parent = u.element("parent", {0, 0}, {400, 300});
+    ObjectRef inset = u.element("inset", {0, 0}, {1, 1}, parent);
+    ObjectRef top = u.element("top", {0, 0}, {1, 1}, parent);
+    ObjectRef bottom = u.element("bottom", {0, 0}, {1, 1}, parent);
+    ObjectRef corner = u.element("corner", {0, 0}, {1, 1}, parent);
+    ui::place(inset, ui::insetPlacement(10, 20, 30, 40));
+    ui::place(top, ui::topPlacement(10, 20, 30, 50));
+    ui::place(bottom, ui::bottomPlacement(10, 20, 30, 50));
+    ui::place(corner, ui::cornerPlacement({1, 1}, {10, 20}, {60, 40}));
+    u.ui.layout();
+    // Corners in screen pixels: the parent spans x 440..840, y 210..510.
+    auto corners = [&](ObjectRef o) {
+        const Rect r = o->getComponent<ui::RectLayout>()->rect();
+        const Vec2 a = u.screenOf(o, {r.x, r.y + r.height});
+        const Vec2 b = u.screenOf(o, {r.x + r.width, r.y});
+        return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    EXPECT_EQ(corners(inset), (Rect{450, 230, 360, 240}));
+    EXPECT_EQ(corners(top), (Rect{450, 230, 360, 50}));
+    EXPECT_EQ(corners(bottom), (Rect{450, 440, 360, 50}));
+    EXPECT_EQ(corners(corner), (Rect{770, 230, 60, 40}));
+    // The pivot is the centre: local (0, 0) is the middle of the element.
+    EXPECT_EQ(u.screenOf(top), (Vec2{630, 255}));
 }

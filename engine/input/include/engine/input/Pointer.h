@@ -56,6 +56,10 @@ public:
     // Whether the pointer is over an object of the given provider priority or
     // lower (the interface asks whether it holds the pointer).
     ObjectRef hoverTarget(std::int64_t pointerId) const;
+    // Ends the press of this pointer without a click: the object it was
+    // pressed on gets onPointerUp now, and its release clicks nothing (a
+    // scroll view that starts dragging takes the pointer over).
+    void cancelPress(std::int64_t pointerId);
 
 private:
     struct Provider {
