@@ -127,6 +127,7 @@ void UiSystem::refreshTrees() {
         t.sortingOrder = canvas->sortingOrder;
         t.referenceResolution = canvas->referenceResolution;
         t.match = canvas->matchWidthOrHeight;
+        t.fit = canvas->fit;
         // Depth first in hierarchy order, as drawn; the parent's element and
         // group come before the children's.
         struct Visit {
@@ -218,8 +219,8 @@ void UiSystem::ensureLayout() {
     if (screen != laidOutFor_) layoutDirty_ = true;
     for (const Tree& t : trees_) {
         const Canvas* c = t.canvas.get();
-        if (c != nullptr &&
-            (c->referenceResolution != t.referenceResolution || c->matchWidthOrHeight != t.match))
+        if (c != nullptr && (c->referenceResolution != t.referenceResolution ||
+                             c->matchWidthOrHeight != t.match || c->fit != t.fit))
             layoutDirty_ = true;
     }
     if (!layoutDirty_) return;
@@ -227,6 +228,7 @@ void UiSystem::ensureLayout() {
         if (const Canvas* c = t.canvas.get()) {
             t.referenceResolution = c->referenceResolution;
             t.match = c->matchWidthOrHeight;
+            t.fit = c->fit;
         }
         layoutTree(t, screen);
     }

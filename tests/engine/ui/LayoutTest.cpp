@@ -213,3 +213,17 @@ TEST(Placement, InsetsAndEdgesKeepTheirDistancesFromTheParentsEdges) {
     // The pivot is the centre: local (0, 0) is the middle of the element.
     EXPECT_EQ(u.screenOf(top), (Vec2{630, 255}));
 }
+
+TEST(CanvasScale, ChangingTheFitLaysTheCanvasOutAgain) {
+    UiWorld u;
+    u.raw.setScreenSize({720, 1280});
+    u.ui.layout();
+    auto canvas = u.canvas->getComponent<ui::Canvas>();
+    const Vec2 matched = u.canvas->getComponent<ui::RectLayout>()->size();
+    canvas->fit = ui::Canvas::Fit::Expand;
+    u.ui.layout();
+    const Vec2 expanded = u.canvas->getComponent<ui::RectLayout>()->size();
+    EXPECT_NE(expanded, matched);
+    EXPECT_NEAR(expanded.x, 1280.0f, 1e-2f);  // the reference's width fits the narrow view
+    EXPECT_NEAR(expanded.y, canvas->sizeFor({720, 1280}).y, 1e-2f);
+}

@@ -116,6 +116,7 @@ private:
         int sortingOrder = 0;
         Vec2 referenceResolution;
         float match = 0.0f;
+        Canvas::Fit fit = Canvas::Fit::MatchWidthOrHeight;
         std::vector<Element> elements;
         std::vector<GraphicEntry> graphics;
         std::vector<GroupEntry> groups;
