@@ -8,6 +8,7 @@
 #include "core/glm/GlmHandler.h"
 #include "core/glm/GlmSettings.h"
 #include "engine/core/Log.h"
+#include "engine/input/RawInput.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -19,6 +20,7 @@
 #include "glmstandin/GlmStandIn.h"
 #include "scenes/main/M_AIQA.h"
 #include "scenes/main/M_GenerateButtons.h"
+#include "scenes/main/M_QAData.h"
 #include "scenes/main/MainScene.h"
 
 using namespace engine;
@@ -182,4 +184,28 @@ TEST(MainLayout, TheTypedAnswerLooksUnpressableWhileARoundRuns) {
     EXPECT_TRUE(send->isInteractable());
     f.w.frame(1.0f / 60.0f);
     EXPECT_EQ(send->gameObject().getComponent<ui::Image>()->stateTint(), send->colors.normal);
+}
+
+// Reachable, not only shown: scrolled to the end of the column, the last
+// answer takes a finger's tap where it is drawn and records its option.
+TEST(MainLayout, TheLastOfEightAnswersTakesATapOnceScrolledIntoView) {
+    MainAtSize f({720, 1280});
+    ASSERT_TRUE(f.p) << "no headless renderer";
+    ASSERT_TRUE(f.shown());
+    auto scroll = f.answers();
+    scroll->scrollTo(scroll->maxOffset());
+    f.w.frame(1.0f / 60.0f);
+    LayoutCheck check(f.w);
+    check.collectInterface();
+    const auto* last = check.find("Canvas/Answers/ButtonContainer/AnswerButtonTemplate#8");
+    ASSERT_NE(last, nullptr) << check.describe();
+    const Vec2 at = last->rect.center();
+    RawInput& raw = RawInput::of(f.w);
+    raw.post(raw::TouchEvent{1, raw::TouchEvent::Phase::Down, at});
+    f.w.frame(1.0f / 60.0f);
+    raw.post(raw::TouchEvent{1, raw::TouchEvent::Phase::Up, at});
+    f.w.frame(1.0f / 60.0f);
+    auto records = f.w.findComponent<M_QAData>();
+    ASSERT_EQ(records->QA_Data.size(), 1u);
+    EXPECT_EQ(records->QA_Data[0].Data_answer, longest().Chooses[7]);
 }
