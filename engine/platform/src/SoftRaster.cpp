@@ -110,6 +110,14 @@ struct TexelStep {
 
     TexelStep(double start, double perPixel, int texels, bool wrap) : repeat(wrap), size(texels) {
         constexpr double kOne = 4294967296.0;
+        // Far-off or broken coordinates stay within what the fixed point holds.
+        auto tame = [&](double v, double bound) {
+            if (!std::isfinite(v)) return 0.0;
+            if (repeat) return std::fmod(v, static_cast<double>(texels));
+            return std::clamp(v, -bound, bound);
+        };
+        start = tame(start, 16777216.0);
+        perPixel = tame(perPixel, 65536.0);
         at = static_cast<std::int64_t>(std::floor(start * kOne));
         step = static_cast<std::int64_t>(std::floor(perPixel * kOne));
         span = static_cast<std::int64_t>(texels) << 32;
