@@ -133,6 +133,7 @@ bool SdlRenderDevice::resizeSurface(int width, int height) {
     renderer_ = renderer;
     surface_ = surface;
     clip_ = {};
+    clear_.forget();
     return true;
 }
 
@@ -279,6 +280,20 @@ SDL_Rect coveredPixels(const Upright& q) {
             static_cast<int>(std::ceil(q.y1 - 0.5f)) - y0};
 }
 
+// The pixels a triangle's bounding box takes, as the rasteriser bounds it.
+FrameClear::Area triangleBounds(const Vertex* v) {
+    const float x0 = std::min({v[0].position.x, v[1].position.x, v[2].position.x});
+    const float y0 = std::min({v[0].position.y, v[1].position.y, v[2].position.y});
+    const float x1 = std::max({v[0].position.x, v[1].position.x, v[2].position.x});
+    const float y1 = std::max({v[0].position.y, v[1].position.y, v[2].position.y});
+    if (!(x0 <= x1) || !(y0 <= y1)) return {};  // not numbers: nothing is drawn
+    auto clamped = [](float f) { return std::clamp(f, -1.0e9f, 1.0e9f); };
+    const int ix0 = static_cast<int>(std::floor(clamped(x0))),
+              iy0 = static_cast<int>(std::floor(clamped(y0)));
+    return {ix0, iy0, static_cast<int>(std::ceil(clamped(x1))) - ix0,
+            static_cast<int>(std::ceil(clamped(y1))) - iy0};
+}
+
 std::uint32_t argbOf(Color c) {
     return static_cast<std::uint32_t>(byte(c.a)) << 24 | static_cast<std::uint32_t>(byte(c.r)) << 16 |
            static_cast<std::uint32_t>(byte(c.g)) << 8 | byte(c.b);
@@ -399,8 +414,9 @@ void SdlRenderDevice::drawDirect(std::uint32_t id, const Texture* texture, const
             const bool repeat = texture != nullptr && texture->repeat;
             if (const auto q = uprightQuad(v + i, texture != nullptr, repeat)) {
                 const SDL_Rect at = pixelRect(*q);
+                const FrameClear::Area area{at.x, at.y, at.w, at.h};
                 if (texture == nullptr) {
-                    settleClear(byte(q->color.a) == 255 ? &at : nullptr);
+                    clear_.beforeDrawing(t, area, byte(q->color.a) == 255 ? &area : nullptr);
                     fillRect(t, q->x0, q->y0, q->x1, q->y1, q->color);
                     i += 6;
                     continue;
@@ -410,15 +426,16 @@ void SdlRenderDevice::drawDirect(std::uint32_t id, const Texture* texture, const
                     const bool whole =
                         s.x == 0 && s.y == 0 && s.w == texture->width && s.h == texture->height;
                     if (whole && q->flip == 0 && at.w == s.w && at.h == s.h && white(q->color)) {
-                        settleClear(texture->opaque || !texture->spans.empty() ? &at : nullptr,
-                                    texture->spans.empty() ? nullptr : texture->spans.data());
+                        clear_.beforeDrawing(t, area,
+                                             texture->opaque || !texture->spans.empty() ? &area : nullptr,
+                                             texture->spans.empty() ? nullptr : texture->spans.data());
                         blit(t, texture->pixels.data(), s.w, s.h, at.x, at.y, texture->spans.data());
                         i += 6;
                         continue;
                     }
                     if (const Fitted* fit = fittedCopy(id, *texture, s, at.w, at.h, q->flip, q->color)) {
-                        settleClear(fit->opaque || !fit->spans.empty() ? &at : nullptr,
-                                    fit->spans.empty() ? nullptr : fit->spans.data());
+                        clear_.beforeDrawing(t, area, fit->opaque || !fit->spans.empty() ? &area : nullptr,
+                                             fit->spans.empty() ? nullptr : fit->spans.data());
                         blit(t, fit->cpu.data(), at.w, at.h, at.x, at.y, fit->spans.data());
                         i += 6;
                         continue;
@@ -430,47 +447,18 @@ void SdlRenderDevice::drawDirect(std::uint32_t id, const Texture* texture, const
                 // Repeating, under a texel, or too big for a fitted copy: sampled as the triangles would be.
                 const std::uint32_t tint = argbOf(q->color);
                 const bool opaque = texture->opaque && tint >> 24 == 255;
-                const SDL_Rect covered = coveredPixels(*q);
-                settleClear(opaque ? &covered : nullptr);
+                const SDL_Rect c = coveredPixels(*q);
+                const FrameClear::Area covered{c.x, c.y, c.w, c.h};
+                clear_.beforeDrawing(t, covered, opaque ? &covered : nullptr);
                 drawUprightTexture(t, source, q->x0, q->y0, q->x1, q->y1, q->uvTopLeft, q->uvBottomRight,
                                    tint, texture->opaque, rowScratch_);
                 i += 6;
                 continue;
             }
         }
-        settleClear(nullptr);
+        clear_.beforeDrawing(t, triangleBounds(v + i));
         sdl::drawTriangles(t, src, v + i, 3);
         i += 3;
-    }
-}
-
-// The frame's clear waits for the first drawing: pixels that drawing covers
-// opaquely (a backdrop, a board's opaque runs) would only be overdrawn, so
-// only the rest of each row is cleared. Opaque is the rectangle drawn, wholly
-// opaque or opaque along each row's run of spans.
-void SdlRenderDevice::settleClear(const SDL_Rect* opaque, const RowSpan* spans) {
-    if (!pendingClear_) return;
-    const PixelTarget t = target();
-    const std::uint32_t clear = *pendingClear_;
-    pendingClear_.reset();
-    if (opaque == nullptr) {
-        fillRows(t.pixels, t.stride, t.width, t.height, clear);
-        return;
-    }
-    for (int y = 0; y < t.height; ++y) {
-        std::uint32_t* row = t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride;
-        int from = 0, to = 0;  // the covered columns of this row
-        if (y >= opaque->y && y < opaque->y + opaque->h && y >= t.clipY0 && y < t.clipY1) {
-            const RowSpan* s = spans != nullptr ? spans + (y - opaque->y) : nullptr;
-            from = std::max(t.clipX0, opaque->x + (s != nullptr ? s->opaqueBegin : 0));
-            to = std::min(t.clipX1, opaque->x + (s != nullptr ? s->opaqueEnd : opaque->w));
-        }
-        if (from >= to) {
-            fillRows(row, 0, t.width, 1, clear);
-            continue;
-        }
-        fillRows(row, 0, from, 1, clear);
-        fillRows(row + to, 0, t.width - to, 1, clear);
     }
 }
 
@@ -746,8 +734,8 @@ void SdlRenderDevice::beginFrame(Color clear) {
     clip_ = {};
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (direct_) {
-        pendingClear_ = 0xFF000000u | static_cast<std::uint32_t>(byte(clear.r)) << 16 |
-                        static_cast<std::uint32_t>(byte(clear.g)) << 8 | byte(clear.b);
+        clear_.begin(0xFF000000u | static_cast<std::uint32_t>(byte(clear.r)) << 16 |
+                     static_cast<std::uint32_t>(byte(clear.g)) << 8 | byte(clear.b));
         return;
     }
     SDL_SetRenderDrawColor(renderer_, byte(clear.r), byte(clear.g), byte(clear.b), 255);
@@ -755,7 +743,10 @@ void SdlRenderDevice::beginFrame(Color clear) {
 }
 
 void SdlRenderDevice::endFrame() {
-    settleClear(nullptr);
+    if (direct_) {
+        clear_.settle(target());
+        clear_.endFrame();
+    }
     SDL_RenderPresent(renderer_);
     ++frame_;
     trimFitted();
@@ -770,7 +761,7 @@ std::optional<Image> SdlRenderDevice::readPixels() {
     image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_ = {};
-    settleClear(nullptr);
+    if (direct_) clear_.settle(target());
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
                              image.width * 4) != 0) {
         log::warning(std::string("the frame could not be read back: ") + SDL_GetError());

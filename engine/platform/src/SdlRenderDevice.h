@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FrameClear.h"
 #include "SdlContext.h"
 #include "SoftRaster.h"
 #include "engine/render/RenderDevice.h"
@@ -95,8 +96,6 @@ private:
     void drawRepeating(const Texture& t, const Vertex* vertices, int count);
     bool drawUprightSdl(std::uint32_t id, const Texture* texture, const Upright& quad);
     void drawDirect(std::uint32_t id, const Texture* texture, const Vertex* vertices, int count);
-    // Clears what the frame's clear still owes, except where this drawing covers the view opaquely.
-    void settleClear(const SDL_Rect* opaque, const RowSpan* spans = nullptr);
     PixelTarget target() const;
     const Fitted* fittedCopy(std::uint32_t id, const Texture& t, const SDL_Rect& src, int dw, int dh,
                              int flip, Color tint);
@@ -126,7 +125,7 @@ private:
     std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
     std::size_t fittedPixels_ = 0;
     std::uint64_t frame_ = 0;
-    std::optional<std::uint32_t> pendingClear_;  // ARGB, owed since beginFrame (direct drawing)
+    FrameClear clear_;  // direct drawing
 };
 
 }  // namespace engine::sdl

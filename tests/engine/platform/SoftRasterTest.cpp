@@ -341,3 +341,85 @@ TEST(SoftRaster, TheClearIsLeftOutOnlyUnderAnOpaqueCover) {
     EXPECT_EQ(firstDrawing(d, all, Color{1, 1, 1, 128.0f / 255.0f}, std::nullopt, 1, 1),
               Color::rgb8(128, 128, 255));
 }
+
+namespace {
+
+// One frame of flat and textured quads (and a loose triangle) for the test below.
+struct FrameScript {
+    Color clear;
+    std::vector<Case> quads;
+    bool triangle = false;
+};
+
+Image drawFrame(RenderDevice& d, const FrameScript& f, TextureHandle disc) {
+    d.beginFrame(f.clear);
+    for (const Case& c : f.quads) {
+        if (c.clip) d.setClip(Rect{5, 4, 20, 15});
+        d.drawQuad(c.texture == 0 ? TextureHandle{} : disc,
+                   {Vec2{c.x0, c.y0}, Vec2{c.x1, c.y0}, Vec2{c.x1, c.y1}, Vec2{c.x0, c.y1}},
+                   {c.uv0, Vec2{c.uv1.x, c.uv0.y}, c.uv1, Vec2{c.uv0.x, c.uv1.y}}, c.tint);
+        d.setClip(std::nullopt);
+    }
+    if (f.triangle) {
+        const Vertex tri[3] = {{{30, 2}, {}, Color::rgb8(250, 250, 0, 200)},
+                               {{38, 20}, {}, Color::rgb8(250, 250, 0, 200)},
+                               {{24, 28}, {}, Color::rgb8(250, 250, 0, 200)}};
+        d.drawTriangles({}, tri, 3);
+    }
+    Image shot = d.readPixels().value_or(Image{});
+    d.endFrame();
+    return shot;
+}
+
+}  // namespace
+
+// The clear of a frame covers only what the last frame drew on while its
+// colour stays: frame after frame, each must look as a fresh view drawing it alone.
+TEST(SoftRaster, EachFrameLooksAsIfDrawnAlone) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    auto open = [](World& w) {
+        PresentationOptions o;
+        o.headless = true;
+        o.width = kW;
+        o.height = kH;
+        o.audio = false;
+        return installPresentation(w, o);
+    };
+    World world;
+    const Presentation p = open(world);
+    ASSERT_TRUE(p);
+    RenderDevice& d = p.render->device();
+    const TextureHandle disc = d.createTexture(discImage(22));
+    const Color dark = Color::rgb8(9, 9, 40), light = Color::rgb8(200, 190, 180);
+    const Case red{"red", 2, 2, 12, 12, {}, {}, 0, Color::rgb8(250, 0, 0)};
+    const Case green{"green", 20, 5, 35, 20, {}, {}, 0, Color::rgb8(0, 250, 0, 120)};
+    const Case backdrop{"backdrop", -1, -1, 41, 31, {}, {}, 0, Color::rgb8(30, 60, 90)};
+    const Case softDisc{"disc", 9, 4, 31, 26, {0, 0}, {1, 1}, 4, Color::white()};
+    const Case clipped{"clipped", 0, 0, 40, 30, {}, {}, 0, Color::rgb8(120, 0, 200), true};
+    const std::vector<FrameScript> frames = {
+        {dark, {red}},
+        {dark, {green}},           // the red square must be gone
+        {dark, {}},                // nothing drawn: only the clear
+        {dark, {softDisc}, true},  // a picture first, and a loose triangle
+        {dark, {green}},
+        {light, {green}},            // another clear colour: everything changes
+        {light, {backdrop, green}},  // a backdrop over the whole view
+        {light, {red}},              // and what it covered is cleared again
+        {light, {clipped}},          // drawn only inside a clip
+        {light, {softDisc, clipped}},
+        {dark, {}},
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Image got = drawFrame(d, frames[i], disc);
+        World fresh;
+        const Presentation q = open(fresh);
+        ASSERT_TRUE(q);
+        RenderDevice& alone = q.render->device();
+        const Image want = drawFrame(alone, frames[i], alone.createTexture(discImage(22)));
+        ASSERT_EQ(got.rgba.size(), want.rgba.size());
+        for (std::size_t k = 0; k < got.rgba.size(); ++k) {
+            ASSERT_EQ(got.rgba[k], want.rgba[k])
+                << "frame " << i << ", pixel " << k / 4 % kW << "," << k / 4 / kW;
+        }
+    }
+}
