@@ -40,8 +40,14 @@ void RenderSystem::onRender(World& world) {
 
     stats_.renderers = 0;
     if (camera) {
+        // The renderers in hierarchy order, found again only after the hierarchy changed.
+        if (!listed_ || world.structureVersion() != listedVersion_) {
+            renderers_ = world.findComponents<Renderer>();
+            listedVersion_ = world.structureVersion();
+            listed_ = true;
+        }
         drawList_.clear();
-        for (const Ref<Renderer>& r : world.findComponents<Renderer>()) {
+        for (const Ref<Renderer>& r : renderers_) {
             if (Renderer* p = r.get(); p != nullptr && p->isActiveAndEnabled()) drawList_.push_back(p);
         }
         std::stable_sort(drawList_.begin(), drawList_.end(), [](const Renderer* a, const Renderer* b) {

@@ -167,6 +167,41 @@ TEST_P(Headless, SortingDecidesOverlapAndSpritesCanBeSwapped) {
     EXPECT_TRUE(near(at(none, {0.75f, 0, 0}), kBackground));
 }
 
+// The world pass keeps its list of renderers between frames: what changes in
+// the hierarchy after a frame must show in the next one.
+TEST_P(Headless, TheDrawnRenderersFollowTheHierarchyFromFrameToFrame) {
+    const Vec3 spot{0, 0, 0};
+    ObjectRef early = world.createObject("early");  // before everything else in the hierarchy
+    auto red = addSprite(world, square(kRed), spot);
+    EXPECT_TRUE(near(at(frame(), spot), kRed));
+
+    addSprite(world, square(kBlue), spot);  // a tie: the later one lies on top
+    EXPECT_TRUE(near(at(frame(), spot), kBlue));
+    EXPECT_EQ(presentation.render->stats().renderers, 2);
+
+    ObjectRef holder = world.createObject("holder");  // now the last root
+    red->gameObject().setParent(holder);
+    EXPECT_TRUE(near(at(frame(), spot), kRed));
+
+    holder->setActive(false);
+    EXPECT_TRUE(near(at(frame(), spot), kBlue));
+    holder->setActive(true);
+    EXPECT_TRUE(near(at(frame(), spot), kRed));
+
+    // A renderer added to an object already in the world, drawn above the others by its order.
+    auto green = early->addComponent<SpriteRenderer>();
+    green->sprite = square(kGreen);
+    green->sortingOrder = 1;
+    EXPECT_TRUE(near(at(frame(), spot), kGreen));
+    EXPECT_EQ(presentation.render->stats().renderers, 3);
+
+    world.destroy(early);
+    red->setEnabled(false);
+    EXPECT_TRUE(near(at(frame(), spot), kGreen));  // destruction takes effect at the end of the frame
+    EXPECT_TRUE(near(at(frame(), spot), kBlue));
+    EXPECT_EQ(presentation.render->stats().renderers, 1);
+}
+
 TEST_P(Headless, TextureOffsetScrollsARepeatingPicture) {
     // A 4-unit strip whose picture is red on its left half and green on its right.
     Image img = art::blank(16, 16, kRed);

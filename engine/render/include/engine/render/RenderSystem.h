@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,7 +42,10 @@ public:
     void captureNextFrame(std::function<void(const Image&)> done);
 
     void onRender(World& world) override;
-    void onSceneUnloaded(World&) override { textures_.sweep(); }
+    void onSceneUnloaded(World&) override {
+        listed_ = false;
+        textures_.sweep();
+    }
 
     struct Stats {
         int renderers = 0;  // drawn in the last world pass
@@ -61,6 +65,9 @@ private:
     std::vector<Pass> passes_;
     int nextPassId_ = 1;
     std::vector<std::function<void(const Image&)>> captures_;
+    std::vector<Ref<Renderer>> renderers_;  // on active objects, in hierarchy order
+    std::uint64_t listedVersion_ = 0;       // the world's structure version renderers_ was listed at
+    bool listed_ = false;
     std::vector<Renderer*> drawList_;  // rebuilt every frame, used within it only
     Stats stats_;
 };
