@@ -15,15 +15,23 @@ bool Selectable::isInteractable() const {
     return true;
 }
 
-Color Selectable::currentTint() const {
-    if (!isInteractable()) return colors.disabled;
+Color Selectable::tintFor(bool canTakeInput) const {
+    if (!canTakeInput) return colors.disabled;
     if (pressed_ && hovered_) return colors.pressed;
     if (hovered_ || pressed_) return colors.highlighted;
     return colors.normal;
 }
 
+Color Selectable::currentTint() const {
+    return tintFor(isInteractable());
+}
+
 void Selectable::refreshTint() {
     if (Graphic* g = targetGraphic.get()) g->setStateTint(currentTint());
+}
+
+void Selectable::refreshTint(bool groupsAllowInput) {
+    if (Graphic* g = targetGraphic.get()) g->setStateTint(tintFor(interactable && groupsAllowInput));
 }
 
 void Selectable::onCreate() {

@@ -1,6 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/input/RawInput.h"
@@ -118,8 +120,7 @@ void UiSystem::refreshTrees() {
         std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& c) { return !c; }),
         canvases_.end());
     std::vector<Tree> trees;
-    selectables_.clear();
-    sliders_.clear();
+    controls_.clear();
     for (const Ref<Canvas>& canvas : rootCanvases()) {
         Tree t;
         t.canvas = canvas;
@@ -147,6 +148,7 @@ void UiSystem::refreshTrees() {
             e.parent = v.parent;
             e.group = v.group;
             const int index = static_cast<int>(t.elements.size());
+            const std::size_t firstControl = controls_.size();
             for (int i = 0; i < o.componentCount(); ++i) {
                 Component* c = o.componentAt(i);
                 if (c->destroyed()) continue;
@@ -160,12 +162,16 @@ void UiSystem::refreshTrees() {
                         e.group = static_cast<int>(t.groups.size()) - 1;
                     }
                 }
-                if (auto* slider = dynamic_cast<Slider*>(c)) {
-                    sliders_.push_back(slider->ref<Slider>());
-                } else if (auto* sel = dynamic_cast<Selectable*>(c)) {
-                    selectables_.push_back(sel->ref<Selectable>());
+                if (auto* sel = dynamic_cast<Selectable*>(c)) {
+                    Control control;
+                    control.selectable = sel->ref<Selectable>();
+                    if (auto* slider = dynamic_cast<Slider*>(sel)) control.slider = slider->ref<Slider>();
+                    control.tree = static_cast<int>(trees.size());
+                    controls_.push_back(control);
                 }
             }
+            // Every group on the object counts, whatever the order of its components.
+            for (std::size_t k = firstControl; k < controls_.size(); ++k) controls_[k].group = e.group;
             t.elements.push_back(e);
             for (int i = o.childCount() - 1; i >= 0; --i) {
                 if (GameObject* child = o.child(i).get()) stack.push_back({child, index, e.group});
@@ -240,15 +246,55 @@ void UiSystem::ensureLayout() {
 
 void UiSystem::refreshStates() {
     refreshTrees();
-    for (const Ref<Slider>& s : sliders_) {
-        if (Slider* slider = s.get()) {
-            slider->refreshVisuals();
-            slider->refreshTint();
+    // Canvas groups above a root canvas are outside its tree: looked at once per tree.
+    std::vector<char> above(trees_.size(), 1);
+    for (std::size_t i = 0; i < trees_.size(); ++i) {
+        const Canvas* canvas = trees_[i].canvas.get();
+        if (canvas == nullptr) continue;
+        for (const GameObject* o = canvas->gameObject().parent().get(); o != nullptr && above[i];
+             o = o->parent().get()) {
+            for (const Ref<CanvasGroup>& g : o->getComponents<CanvasGroup>()) {
+                if (g->isActiveAndEnabled() && !g->interactable) above[i] = 0;
+            }
         }
     }
-    for (const Ref<Selectable>& s : selectables_) {
-        if (Selectable* sel = s.get()) sel->refreshTint();
+    for (const Control& c : controls_) {
+        if (Slider* slider = c.slider.get()) slider->refreshVisuals();
+        if (Selectable* sel = c.selectable.get()) {
+            const auto tree = static_cast<std::size_t>(c.tree);
+            sel->refreshTint(above[tree] != 0 && allowsInput(trees_[tree], c.group));
+        }
     }
+}
+
+bool UiSystem::allowsInput(const Tree& t, int group) {
+    for (int g = group; g >= 0; g = t.groups[static_cast<std::size_t>(g)].parent) {
+        const CanvasGroup* c = t.groups[static_cast<std::size_t>(g)].group.get();
+        if (c != nullptr && !c->interactable) return false;
+    }
+    return true;
+}
+
+Vec3 UiSystem::localPoint(const Tree& t, int element, Vec3 world) {
+    const auto i = static_cast<std::size_t>(element);
+    if (hitStamps_[i] == hitStamp_) return hitPoints_[i];
+    const Element& e = t.elements[i];
+    Vec3 p{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), 0.0f};
+    if (const GameObject* o = e.object.get()) {
+        if (e.parent < 0) {
+            p = o->inverseTransformPoint(world);
+        } else {
+            // The inverse of this element's own translation, rotation and scale.
+            const Vec3 d =
+                o->localRotation().inverse().rotate(localPoint(t, e.parent, world) - o->localPosition());
+            const Vec3 s = o->localScale();
+            if (std::fabs(s.x) > 1e-12f && std::fabs(s.y) > 1e-12f && std::fabs(s.z) > 1e-12f)
+                p = {d.x / s.x, d.y / s.y, d.z / s.z};
+        }
+    }
+    hitStamps_[i] = hitStamp_;
+    hitPoints_[i] = p;
+    return p;
 }
 
 void UiSystem::layout() {
@@ -340,6 +386,14 @@ std::optional<PointerHit> UiSystem::hitTest(World&, Vec2 screen) {
         auto space = spaceOf(root);
         if (!space) continue;
         const Vec3 point = space->toWorld(screen);
+        if (hitPoints_.size() < t.elements.size()) {
+            hitPoints_.resize(t.elements.size());
+            hitStamps_.resize(t.elements.size(), 0);
+        }
+        if (++hitStamp_ == 0) {  // wrapped: no stale stamp may match
+            std::fill(hitStamps_.begin(), hitStamps_.end(), 0u);
+            hitStamp_ = 1;
+        }
         // Topmost first: the last drawn graphic under the point.
         GameObject* top = nullptr;
         for (auto g = t.graphics.rbegin(); g != t.graphics.rend() && top == nullptr; ++g) {
@@ -348,7 +402,17 @@ std::optional<PointerHit> UiSystem::hitTest(World&, Vec2 screen) {
             const Element& e = t.elements[static_cast<std::size_t>(g->element)];
             if (!e.layout || !blocks(t, e.group)) continue;
             GameObject* o = e.object.get();
-            if (o == nullptr || !e.rect.contains(o->inverseTransformPoint(point).xy())) continue;
+            if (o == nullptr) continue;
+            // The carried point rounds differently from the element's matrix:
+            // it only rules out what is clearly outside, and the matrix, as
+            // screenToLocal uses it, decides near and on the edges.
+            const Vec2 near = localPoint(t, g->element, point).xy();
+            const float margin = 1e-3f * (1.0f + std::fabs(near.x) + std::fabs(near.y));
+            const Rect& r = e.rect;
+            if (!(near.x >= r.x - margin && near.x <= r.x + r.width + margin && near.y >= r.y - margin &&
+                  near.y <= r.y + r.height + margin))
+                continue;
+            if (!r.contains(o->inverseTransformPoint(point).xy())) continue;
             if (const auto clip = clipRectOf(*o); clip && !clip->contains(screen)) continue;
             top = o;
         }

@@ -179,6 +179,22 @@ TEST(InterfacePointer, PressTintsTheButtonAndDisabledTintsIt) {
     u.w.frame(1.0f / 60.0f);
     u.ui.layout();
     EXPECT_EQ(img->stateTint(), a.button->colors.disabled);
+
+    // A group that takes input away, on the button itself (after it), on the
+    // canvas, or on an object above the canvas, tints it disabled.
+    a.button->interactable = true;
+    ObjectRef holder = u.w.createObject("holder");
+    u.canvas->setParent(holder);
+    for (ObjectRef on : {a.object, u.canvas, holder}) {
+        SCOPED_TRACE(on->name());
+        u.ui.layout();
+        EXPECT_EQ(img->stateTint(), a.button->colors.highlighted);
+        auto group = on->addComponent<ui::CanvasGroup>();
+        group->interactable = false;
+        u.ui.layout();
+        EXPECT_EQ(img->stateTint(), a.button->colors.disabled);
+        group->setEnabled(false);
+    }
 }
 
 TEST(InterfacePointer, WorldCanvasIsHitAndDrawnThroughTheCamera) {

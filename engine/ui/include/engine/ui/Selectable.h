@@ -7,6 +7,8 @@
 
 namespace engine::ui {
 
+class UiSystem;
+
 // Tints of the target graphic by state.
 struct ColorTint {
     Color normal = Color::white();
@@ -40,6 +42,13 @@ public:
     void onPointerUp(const PointerEvent& e) override;
 
 private:
+    friend class UiSystem;
+    // The tint for the current state, given whether it takes input.
+    Color tintFor(bool interactable) const;
+    // The interface's refresh of every frame, which knows already whether
+    // the canvas groups above let this element take input.
+    void refreshTint(bool groupsAllowInput);
+
     bool hovered_ = false;
     bool pressed_ = false;
 };

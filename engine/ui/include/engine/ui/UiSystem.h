@@ -129,10 +129,25 @@ private:
     void refreshStates();
     static float alphaOf(const Tree& tree, int group);
     static bool blocks(const Tree& tree, int group);
+    static bool allowsInput(const Tree& tree, int group);
+    // A world point in an element's own space, carried down from its
+    // parent's (each element's transform inverted once per hit test).
+    Vec3 localPoint(const Tree& tree, int element, Vec3 world);
+
+    // Buttons, fields and sliders under the canvases, for the refresh of
+    // their tints and fills.
+    struct Control {
+        Ref<Selectable> selectable;
+        Ref<Slider> slider;  // empty unless it is one
+        int tree = 0;
+        int group = -1;
+    };
 
     std::vector<Tree> trees_;
-    std::vector<Ref<Selectable>> selectables_;
-    std::vector<Ref<Slider>> sliders_;
+    std::vector<Control> controls_;
+    std::vector<Vec3> hitPoints_;
+    std::vector<std::uint32_t> hitStamps_;
+    std::uint32_t hitStamp_ = 0;
     std::uint64_t treesVersion_ = 0;
     bool treesBuilt_ = false;
     bool layoutDirty_ = true;
