@@ -90,10 +90,7 @@ World::~World() {
     async_.cancelAll();
     routines_.stopAll();
     // Objects go before the systems that may hold data for them.
-    std::vector<SlotId> roots = rootOrder_;
-    for (SlotId id : roots) {
-        if (GameObject* o = resolve(id)) destroyNow(*o);
-    }
+    destroyAllRoots();
     systems_.clear();
     if (g_current == this) g_current = previous_;
 }
@@ -522,7 +519,7 @@ void World::destroyComponentNow(Component& c) {
     }
 }
 
-void World::destroyNow(GameObject& root) {
+void World::destroyNow(GameObject& root, bool detachRoot) {
     ++structureVersion_;
     std::vector<const GameObject*> tree;
     collectTree(root, tree);
@@ -566,10 +563,16 @@ void World::destroyNow(GameObject& root) {
         if (GameObject* p = resolve(r->parent_)) {
             auto& siblings = p->children_;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), r->id_), siblings.end());
-        } else {
+        } else if (detachRoot) {
             rootOrder_.erase(std::remove(rootOrder_.begin(), rootOrder_.end(), r->id_), rootOrder_.end());
         }
     }
+    // Sorted, so that finding a child that left the tree is not a scan per child.
+    std::vector<SlotId> sortedIds = ids;
+    const auto byIndex = [](SlotId a, SlotId b) {
+        return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+    };
+    std::sort(sortedIds.begin(), sortedIds.end(), byIndex);
     for (SlotId id : ids) {
         GameObject* o = resolve(id);
         if (o == nullptr) continue;
@@ -592,7 +595,7 @@ void World::destroyNow(GameObject& root) {
         // A child that was moved out of the tree meanwhile becomes a root.
         for (SlotId childId : dead->children_) {
             if (GameObject* child = resolve(childId)) {
-                if (std::find(ids.begin(), ids.end(), childId) == ids.end()) {
+                if (!std::binary_search(sortedIds.begin(), sortedIds.end(), childId, byIndex)) {
                     child->parent_ = {};
                     rootOrder_.push_back(childId);
                 }
@@ -648,11 +651,19 @@ void World::endOfFrame() {
     async_.collectAbandoned();
 }
 
-void World::unloadScene() {
-    std::vector<SlotId> roots = rootOrder_;
+void World::destroyAllRoots() {
+    const std::vector<SlotId> roots = rootOrder_;
     for (SlotId id : roots) {
-        if (GameObject* o = resolve(id)) destroyNow(*o);
+        if (GameObject* o = resolve(id)) destroyNow(*o, false);
     }
+    // Objects made by onDestroy meanwhile stay.
+    rootOrder_.erase(std::remove_if(rootOrder_.begin(), rootOrder_.end(),
+                                    [this](SlotId id) { return resolve(id) == nullptr; }),
+                     rootOrder_.end());
+}
+
+void World::unloadScene() {
+    destroyAllRoots();
     pendingDestroyObjects_.clear();
     pendingDestroyComponents_.clear();
     startQueue_.clear();

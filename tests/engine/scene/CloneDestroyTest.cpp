@@ -224,3 +224,26 @@ TEST(Scenes, LoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsTimeScale) {
     EXPECT_EQ(log.texts(LogLevel::Warning).size(), 1u);
     EXPECT_FALSE(w.scenes().add(0, "again", [](World&) {}));
 }
+
+TEST(Scenes, UnloadFreesEveryRootAndKeepsWhatOnDestroyMade) {
+    struct Leaver : Component {
+        void onDestroy() override { world().createObject("made while unloading"); }
+    };
+    World w;
+    w.scenes().add(0, "many", [](World& world) {
+        for (int i = 0; i < 300; ++i) {
+            ObjectRef o = world.createObject("root");
+            world.createObject("child")->setParent(o, false);
+        }
+        world.find("root")->addComponent<Leaver>();
+    });
+    w.scenes().add(1, "next", [](World& world) { world.createObject("next"); });
+    ASSERT_TRUE(w.loadSceneNow(0));
+    ASSERT_EQ(w.rootObjects().size(), 300u);
+    ASSERT_TRUE(w.loadSceneNow(1));
+    std::vector<std::string> names;
+    for (ObjectRef r : w.rootObjects()) names.push_back(r->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"made while unloading", "next"}));
+    EXPECT_FALSE(w.find("root"));
+    EXPECT_FALSE(w.find("child"));
+}

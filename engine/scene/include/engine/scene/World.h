@@ -222,7 +222,10 @@ private:
     void collectTree(const GameObject& root, std::vector<const GameObject*>& out) const;
     ObjectRef cloneTree(GameObject& original, ObjectRef parent);
     void endOfFrame();
-    void destroyNow(GameObject& object);
+    // detachRoot false: the caller drops dead roots from the root order in one
+    // pass afterwards (whole-scene unloads, which would otherwise be quadratic).
+    void destroyNow(GameObject& object, bool detachRoot = true);
+    void destroyAllRoots();
     void destroyComponentNow(Component& c);
     void unloadScene();
     void buildScene(const SceneEntry& entry);
