@@ -13,30 +13,48 @@ namespace {
 
 constexpr float kPpu = 64.0f;
 
-}  // namespace
-
-SpritePtr board(float width, float height) {
-    // Flat shapes: a coarser picture scales up cleanly and paints quickly.
-    const float ppu = kPpu * 0.5f;
-    const float rim = 0.3f * ppu;
-    const int w = static_cast<int>(std::lround(width * ppu + 2 * rim));
-    const int h = static_cast<int>(std::lround(height * ppu + 2 * rim));
-    Image img = paint::blank(w, h);
-    paint::fillRoundedRect(img, {0, 0, static_cast<float>(w), static_cast<float>(h)}, rim,
-                           Color::rgb8(58, 46, 74));
-    paint::fillRoundedRect(img, {rim * 0.5f, rim * 0.5f, w - rim, h - rim}, rim * 0.7f,
-                           Color::rgb8(24, 22, 38));
-    return Sprite::create(std::move(img), ppu, {0.5f, 0.5f}, Sprite::Wrap::Clamp, "board");
-}
-
-SpritePtr tile(float size, bool dark) {
-    const int px = static_cast<int>(std::lround(size * kPpu));
+// One grid cell's floor tile; the board alternates the two shades.
+Image tile(int px, bool dark) {
     Image img = paint::blank(px, px);
     paint::fillRoundedRect(img, {3, 3, px - 6.0f, px - 6.0f}, 8,
                            dark ? Color::rgb8(38, 36, 60) : Color::rgb8(44, 42, 68));
     paint::addNoise(img, 0.05f, 6, dark ? 17u : 23u);
-    return Sprite::create(std::move(img), kPpu, {0.5f, 0.5f}, Sprite::Wrap::Clamp,
-                          dark ? "tile-dark" : "tile-light");
+    return img;
+}
+
+// Source-over of a whole picture onto another, its top-left corner at (x, y).
+void paste(Image& onto, const Image& picture, int x, int y) {
+    for (int py = 0; py < picture.height; ++py) {
+        for (int px = 0; px < picture.width; ++px)
+            paint::blendPixel(onto, x + px, y + py, paint::pixel(picture, px, py));
+    }
+}
+
+}  // namespace
+
+SpritePtr board(int columns, int rows, float cellSize) {
+    const int cell = static_cast<int>(std::lround(cellSize * kPpu));
+    const int rim = static_cast<int>(std::lround(kBoardRim * kPpu));
+    const int w = columns * cell + 2 * rim;
+    const int h = rows * cell + 2 * rim;
+    const float fr = static_cast<float>(rim);
+    Image img = paint::blank(w, h);
+    paint::fillRoundedRect(img, {0, 0, static_cast<float>(w), static_cast<float>(h)}, fr,
+                           Color::rgb8(58, 46, 74));
+    paint::fillRoundedRect(img, {fr * 0.5f, fr * 0.5f, w - fr, h - fr}, fr * 0.7f, Color::rgb8(24, 22, 38));
+    const Image tiles[2] = {tile(cell, true), tile(cell, false)};
+    const float inset = kCellInset * kPpu;
+    const float side = static_cast<float>(cell) - 2 * inset;
+    for (int c = 1; c <= columns; ++c) {
+        for (int r = 1; r <= rows; ++r) {
+            // Row 1 at the top, as the grid lays its cells out.
+            const int x = rim + (c - 1) * cell, y = rim + (r - 1) * cell;
+            paste(img, tiles[(c + r) % 2], x, y);
+            paint::fillRoundedRect(img, {x + inset, y + inset, side, side}, kCellCorner * kPpu,
+                                   Color{1, 1, 1, kCellLight});
+        }
+    }
+    return Sprite::create(std::move(img), kPpu, {0.5f, 0.5f}, Sprite::Wrap::Clamp, "board");
 }
 
 SpritePtr emitter() {

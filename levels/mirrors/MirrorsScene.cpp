@@ -84,16 +84,8 @@ void buildScene(World& w) {
 
     ObjectRef board = w.createObject("Board");
     board->setPosition(kGridCentre);
-    sprite(board, art::board(kColumns * kCellSize, kRows * kCellSize), -11);
-    const SpritePtr tiles[2] = {art::tile(kCellSize, true), art::tile(kCellSize, false)};
-    for (int c = 1; c <= kColumns; ++c) {
-        for (int r = 1; r <= kRows; ++r) {
-            ObjectRef t = w.createObject("Tile", board);
-            const Vec2 at = cellCentre(c, r);
-            t->setPosition({at.x, at.y, 0});
-            sprite(t, tiles[(c + r) % 2], -10);
-        }
-    }
+    // One picture of the board and all its tiles: a single copy per frame.
+    sprite(board, art::board(kColumns, kRows, kCellSize), -11);
 
     // The beam ends on the rim instead of running off the board.
     const float halfW = kColumns * kCellSize * 0.5f;
@@ -177,13 +169,17 @@ void buildScene(World& w) {
     cloneRock->Rock = rock;
     cloneRock->cloneNum = kObstacles;
 
-    // Cells draw faintly over the board; the tint carries the hover and press light.
+    // A cell at rest draws nothing: its faint light is in the board's
+    // picture. Hover and press draw over that light, at the alpha that
+    // gives the same light as before, over the bare tile.
+    auto over = [](float a) { return Color{1, 1, 1, 1 - (1 - a) / (1 - art::kCellLight)}; };
     ui::ColorTint tint;
-    tint.normal = Color{1, 1, 1, 0.03f};
-    tint.highlighted = Color{1, 1, 1, 0.12f};
-    tint.pressed = Color{1, 1, 1, 0.22f};
+    tint.normal = Color::clear();
+    tint.highlighted = over(0.12f);
+    tint.pressed = over(0.22f);
     tint.disabled = Color::clear();
     const float cellUnits = kCellSize * kUnits;
+    const float inset = 2 * art::kCellInset * kUnits;
     for (int c = 1; c <= kColumns; ++c) {
         const float x = (static_cast<float>(c) - (kColumns + 1) * 0.5f) * cellUnits;
         ObjectRef column = ui::createElement(w, "Column" + std::to_string(c), grid, {0.5f, 0.5f}, {x, 0},
@@ -192,9 +188,9 @@ void buildScene(World& w) {
         for (int r = 1; r <= kRows; ++r) {
             const float y = ((kRows + 1) * 0.5f - static_cast<float>(r)) * cellUnits;
             ObjectRef cell = ui::createElement(w, "Cell" + std::to_string(r), column, {0.5f, 0.5f}, {0, y},
-                                               {cellUnits - 6, cellUnits - 6});
+                                               {cellUnits - inset, cellUnits - inset});
             auto img = cell->addComponent<ui::Image>();
-            img->cornerRadius = 10;
+            img->cornerRadius = art::kCellCorner * kUnits;
             auto button = cell->addComponent<ui::Button>();
             button->colors = tint;
             auto g1 = cell->addComponent<G1Button>();
@@ -226,7 +222,7 @@ void buildScene(World& w) {
     auto layout = cam->addComponent<MirrorsLayout>();
     layout->camera = camera;
     layout->texts = textsLayout;
-    constexpr float kRim = 0.3f;  // the board picture's rim around the grid
+    constexpr float kRim = art::kBoardRim;
     layout->board = Rect{kGridCentre.x - halfW - kRim, kGridCentre.y - halfH - kRim, 2 * (halfW + kRim),
                          2 * (halfH + kRim)};
 }

@@ -302,3 +302,30 @@ TEST(UiPointer, PointerEventsLayOutOnlyAfterAChangeAndSeeIt) {
         EXPECT_EQ(u.ui.layoutPasses(), before + 1);
     }
 }
+
+// A button clear at rest draws nothing, yet takes the pointer: hover and
+// press still show their tints and the click lands.
+TEST(InterfacePointer, AClearButtonDrawsNothingButTakesPressesAndShowsItsTints) {
+    UiWorld u;
+    uitest::RecordingDevice dev;
+    auto a = makeButton(u, "a", {0, 0});
+    a.button->colors.normal = Color::clear();
+    a.button->colors.highlighted = Color{1, 1, 1, 0.1f};
+    a.button->colors.pressed = Color{1, 1, 1, 0.2f};
+    a.button->refreshTint();
+    u.ui.draw(dev);
+    EXPECT_TRUE(dev.draws.empty());
+
+    const Vec2 p = u.screenOf(a.object);
+    u.mouse(p, true);
+    dev.draws.clear();
+    u.ui.draw(dev);
+    ASSERT_FALSE(dev.draws.empty());
+    EXPECT_FLOAT_EQ(dev.draws[0].vertices.at(0).color.a, 0.2f);
+    u.mouse(p, false);
+    EXPECT_EQ(a.clicks->count, 1);
+    dev.draws.clear();
+    u.ui.draw(dev);  // still hovered
+    ASSERT_FALSE(dev.draws.empty());
+    EXPECT_FLOAT_EQ(dev.draws[0].vertices.at(0).color.a, 0.1f);
+}

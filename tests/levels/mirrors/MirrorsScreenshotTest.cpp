@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "HeadlessFrames.h"
+#include "MirrorsArt.h"
 #include "MirrorsTestKit.h"
 #include "engine/render/Camera.h"
 
@@ -59,4 +60,40 @@ TEST(MirrorsScreenshot, TheReflectedBeamIsDrawnWhereTheTraceWentAndTheBoardAroun
         return;
     }
     FAIL() << "no seed put a free cell in front of the emitter";
+}
+
+// A cell at rest draws nothing of its own: the board carries its faint
+// light. Hover and press light it as white at 0.12 and 0.22 over the bare
+// tile would, and the press still places a mirror.
+TEST(MirrorsScreenshot, AHoveredAndAPressedCellLightUpOverTheBoardsRestingLight) {
+    Level level(5, [](World& w) { w.find("RockPlacer")->getComponent<G1CloneRock>()->cloneNum = 0; });
+    Presentation p = test_support::headlessPresentation(level.w);
+    ASSERT_TRUE(p) << "no headless renderer";
+    level.frame();
+    const Vec2 start = level.points->PointsPosition[0], end = level.points->PointsPosition[1];
+    // A cell off the emitter's row and column, away from the target.
+    int column = 1, row = 1;
+    while (column == static_cast<int>(start.x) || column == static_cast<int>(end.x)) ++column;
+    while (row == static_cast<int>(start.y) || row == static_cast<int>(end.y)) ++row;
+    const Vec2 spot = level.screenOf(column, row) + Vec2{8, 8};
+    const Color rest = at(test_support::captureFrame(level.w, p), spot);
+
+    constexpr float kLight = kinesis::mirrors::art::kCellLight;
+    auto expectLight = [&](const Image& shot, float alpha) {
+        const Color c = at(shot, spot);
+        const float got[3] = {c.r, c.g, c.b}, was[3] = {rest.r, rest.g, rest.b};
+        for (int i = 0; i < 3; ++i) {
+            const float tile = (was[i] - kLight) / (1 - kLight);
+            EXPECT_NEAR(got[i], tile + (1 - tile) * alpha, 2.5f / 255) << "channel " << i;
+        }
+    };
+    level.raw.post(raw::MouseMoveEvent{spot});
+    level.frame();
+    expectLight(test_support::captureFrame(level.w, p), 0.12f);
+    level.raw.post(raw::MouseButtonEvent{MouseButton::Left, true, spot});
+    level.frame();
+    expectLight(test_support::captureFrame(level.w, p), 0.22f);
+    level.raw.post(raw::MouseButtonEvent{MouseButton::Left, false, spot});
+    level.w.runFrames(2);
+    EXPECT_TRUE(level.button(column, row)->hasMirror());
 }
