@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -275,9 +276,8 @@ SDL_Rect pixelRect(const Upright& q) {
 
 // The pixels whose centres an upright quad covers (the triangles' rule).
 SDL_Rect coveredPixels(const Upright& q) {
-    const int x0 = static_cast<int>(std::ceil(q.x0 - 0.5f)), y0 = static_cast<int>(std::ceil(q.y0 - 0.5f));
-    return {x0, y0, static_cast<int>(std::ceil(q.x1 - 0.5f)) - x0,
-            static_cast<int>(std::ceil(q.y1 - 0.5f)) - y0};
+    const int x0 = firstPixelFrom(q.x0), y0 = firstPixelFrom(q.y0);
+    return {x0, y0, firstPixelFrom(q.x1) - x0, firstPixelFrom(q.y1) - y0};
 }
 
 // The pixels a triangle's bounding box takes, as the rasteriser bounds it.
@@ -723,9 +723,20 @@ void SdlRenderDevice::setClip(std::optional<Rect> clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    const SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
-                     std::max(0, static_cast<int>(std::ceil(clip->width))),
-                     std::max(0, static_cast<int>(std::ceil(clip->height)))};
+    // Start and length in pixels; a side far off the view is brought within
+    // range as an edge, so that the part of the clip on the view stays.
+    const auto span = [](float start, float length) {
+        const float end = start + length;
+        if (clampToPixelRange(start) == start && clampToPixelRange(end) == end) {
+            return std::pair{static_cast<int>(std::floor(start)),
+                             std::max(0, static_cast<int>(std::ceil(length)))};
+        }
+        const int from = static_cast<int>(std::floor(clampToPixelRange(start)));
+        return std::pair{from, std::max(0, static_cast<int>(std::ceil(clampToPixelRange(end))) - from)};
+    };
+    const auto [x, w] = span(clip->x, clip->width);
+    const auto [y, h] = span(clip->y, clip->height);
+    const SDL_Rect r{x, y, w, h};
     clip_ = {r.x, r.y, r.w, r.h};
     SDL_RenderSetClipRect(renderer_, &r);
 }

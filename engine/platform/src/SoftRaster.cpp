@@ -146,10 +146,10 @@ void drawUprightTexture(const PixelTarget& t, const PixelSource& src, float x0, 
                         std::vector<std::uint32_t>& scratch) {
     if (src.pixels == nullptr || src.width <= 0 || src.height <= 0 || !(x1 > x0) || !(y1 > y0)) return;
     // Pixels whose centres lie inside, left and top edges included (the triangles' rule).
-    const int xs = std::max(t.clipX0, static_cast<int>(std::ceil(x0 - 0.5f)));
-    const int xe = std::min(t.clipX1, static_cast<int>(std::ceil(x1 - 0.5f)));
-    const int ys = std::max(t.clipY0, static_cast<int>(std::ceil(y0 - 0.5f)));
-    const int ye = std::min(t.clipY1, static_cast<int>(std::ceil(y1 - 0.5f)));
+    const int xs = std::max(t.clipX0, firstPixelFrom(x0));
+    const int xe = std::min(t.clipX1, firstPixelFrom(x1));
+    const int ys = std::max(t.clipY0, firstPixelFrom(y0));
+    const int ye = std::min(t.clipY1, firstPixelFrom(y1));
     if (xs >= xe || ys >= ye || tint >> 24 == 0) return;
     const int n = xe - xs;
     const double du = (static_cast<double>(uv1.x) - uv0.x) / (static_cast<double>(x1) - x0) * src.width;

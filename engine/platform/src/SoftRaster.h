@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,19 @@
 namespace engine::sdl {
 
 // The nearest whole pixel, halves up; inline, where std::lround is a library call.
+// Far off the view, or not a number: kept where an int and the difference of
+// two still hold it.
+inline float clampToPixelRange(float v) {
+    if (!(v >= -1.0e9f)) return -1.0e9f;
+    if (!(v <= 1.0e9f)) return 1.0e9f;
+    return v;
+}
+
+// The first pixel whose centre lies at or after v.
+inline int firstPixelFrom(float v) {
+    return static_cast<int>(std::ceil(clampToPixelRange(v) - 0.5f));
+}
+
 inline int roundToPixel(float v) {
     float up = v + 0.5f;
     if (!(up >= -1.0e9f)) up = -1.0e9f;  // far off the view, or not a number

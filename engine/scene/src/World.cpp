@@ -91,6 +91,14 @@ World::~World() {
     routines_.stopAll();
     // Objects go before the systems that may hold data for them.
     destroyAllRoots();
+    // In the order they were added; one going may still look up another, which
+    // must not be handed one already gone.
+    for (auto& s : systems_) {
+        std::unique_ptr<EngineSystem> gone = std::move(s);
+        foundSystems_.clear();
+        gone.reset();
+    }
+    foundSystems_.clear();
     systems_.clear();
     if (g_current == this) g_current = previous_;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -237,6 +238,43 @@ TEST_P(DeviceFastPaths, MatchTheGeneralPath) {
             }
         }
     }
+}
+
+// Corners and clips far beyond any view (a camera fitted to a tiny rectangle,
+// a world canvas far off) still draw what covers the view, and nothing
+// overflows on the way to pixels.
+class FarOffQuads : public DeviceFastPaths {};
+
+TEST_F(FarOffQuads, CoverTheViewAsAnyCoveringQuadWould) {
+    RenderDevice& d = presentation.render->device();
+    const TextureHandle picture = d.createTexture(caseTexture(1));
+    const TextureHandle tiles = d.createTexture(caseTexture(3), true);
+    const Color fill = Color::rgb8(30, 200, 90);
+    const float big = 3.0e9f;
+    const std::array<Vec2, 4> corners = {Vec2{-big, -big}, Vec2{big, -big}, Vec2{big, big}, Vec2{-big, big}};
+    const float many = 1.0e6f;
+    const std::array<Vec2, 4> once = {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}};
+    const std::array<Vec2, 4> repeated = {Vec2{0, 0}, Vec2{many, 0}, Vec2{many, many}, Vec2{0, many}};
+    const std::optional<Rect> clips[] = {std::nullopt, Rect{-4.0e9f, -4.0e9f, 8.0e9f, 8.0e9f}};
+    for (const std::optional<Rect>& clip : clips) {
+        d.beginFrame(Color::rgb8(0, 0, 255));
+        d.setClip(clip);
+        d.drawQuad(picture, corners, once, Color::white());
+        d.drawQuad(tiles, corners, repeated, Color::white());
+        d.drawQuad({}, corners, {}, fill);
+        const Image shot = d.readPixels().value_or(Image{});
+        d.endFrame();
+        d.setClip(std::nullopt);
+        ASSERT_EQ(shot.rgba.size(), static_cast<std::size_t>(kW) * kH * 4);
+        for (std::size_t i = 0; i < shot.rgba.size(); i += 4) {
+            const std::array<std::uint8_t, 4> got = {shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2],
+                                                     shot.rgba[i + 3]};
+            ASSERT_EQ(got, (std::array<std::uint8_t, 4>{30, 200, 90, 255}))
+                << "pixel " << i / 4 << (clip ? " in the far clip" : "");
+        }
+    }
+    d.destroyTexture(tiles);
+    d.destroyTexture(picture);
 }
 
 const Color kTint = Color::rgb8(200, 120, 60, 170);

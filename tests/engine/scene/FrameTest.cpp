@@ -67,3 +67,35 @@ TEST(Frame, TimeIsCappedPerFrameAndScaled) {
     w.setTargetFrameRate(60);
     EXPECT_EQ(w.time().targetFrameRate, 60);
 }
+
+TEST(Frame, ASystemGoingLooksUpOnlySystemsStillThere) {
+    struct First : EngineSystem {};
+    struct Second : EngineSystem {};
+    struct Third : EngineSystem {};
+    struct Watcher : EngineSystem {
+        World* world = nullptr;
+        bool* sawFirst = nullptr;
+        bool* sawThird = nullptr;
+        ~Watcher() override {
+            *sawFirst = world->system<First>() != nullptr;
+            *sawThird = world->system<Third>() != nullptr;
+        }
+    };
+    bool sawFirst = true;
+    bool sawThird = false;
+    {
+        World w;
+        w.addSystem(std::make_unique<First>());
+        w.addSystem(std::make_unique<Second>());
+        Watcher* watcher = w.addSystem(std::make_unique<Watcher>());
+        w.addSystem(std::make_unique<Third>());
+        watcher->world = &w;
+        watcher->sawFirst = &sawFirst;
+        watcher->sawThird = &sawThird;
+        // Both kept in the look-up cache before the world goes.
+        ASSERT_NE(w.system<First>(), nullptr);
+        ASSERT_NE(w.system<Third>(), nullptr);
+    }
+    EXPECT_FALSE(sawFirst);
+    EXPECT_TRUE(sawThird);
+}
