@@ -93,8 +93,8 @@ World::~World() {
     destroyAllRoots();
     // In the order they were added; one going may still look up another, which
     // must not be handed one already gone.
-    for (auto& s : systems_) {
-        std::unique_ptr<EngineSystem> gone = std::move(s);
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        std::unique_ptr<EngineSystem> gone = std::move(systems_[i]);
         foundSystems_.clear();
         gone.reset();
     }
@@ -562,7 +562,8 @@ void World::destroyNow(GameObject& root, bool detachRoot) {
     }
     for (SlotId id : ids) {
         if (GameObject* o = resolve(id)) {
-            for (auto& s : systems_) s->onObjectDestroyed(*this, *o);
+            // By index: a system may add another meanwhile (a camera enabled there).
+            for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->onObjectDestroyed(*this, *o);
         }
     }
 
@@ -675,7 +676,7 @@ void World::unloadScene() {
     pendingDestroyObjects_.clear();
     pendingDestroyComponents_.clear();
     startQueue_.clear();
-    for (auto& s : systems_) s->onSceneUnloaded(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->onSceneUnloaded(*this);
     // Work owned by the old scene's components is abandoned here.
     async_.collectAbandoned();
 }
