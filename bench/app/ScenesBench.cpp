@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainFill.h"
 #include "Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -21,18 +22,8 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr float kDt = 1.0f / 60.0f;
 
-// The baseline the scene frames are held against: writing every pixel of a
-// 1280x720 RGBA frame once.
 void BM_PlainFill(benchmark::State& state) {
-    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight);
-    std::uint32_t colour = 0xFF203040u;
-    for (auto _ : state) {
-        std::fill(frame.begin(), frame.end(), colour);
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
-        colour ^= 1u;
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(frame.size() * 4));
+    bench_support::plainFill(state);
 }
 BENCHMARK(BM_PlainFill)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "HeadlessFrames.h"
+#include "engine/core/Random.h"
 #include "engine/input/RawInput.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
@@ -144,6 +146,23 @@ std::string objectPath(const GameObject& object) {
     return path;
 }
 
+std::optional<Rect> elementScreenRect(engine::World& world, const GameObject& o) {
+    auto* ui = world.system<engine::ui::UiSystem>();
+    auto layout = o.getComponent<engine::ui::RectLayout>();
+    if (ui == nullptr || !layout) return std::nullopt;
+    const Rect r = layout->rect();
+    std::vector<Vec2> corners;
+    for (Vec2 c : {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height},
+                   Vec2{r.x + r.width, r.y}}) {
+        auto s = ui->localToScreen(o, c);
+        if (!s) return std::nullopt;
+        corners.push_back(*s);
+    }
+    Rect out = boundsOf(corners);
+    if (auto clip = ui->clipRectOf(o)) return intersection(out, *clip);
+    return out;
+}
+
 LayoutCheck::LayoutCheck(engine::World& world) : world_(world) {
     view_ = engine::RawInput::of(world).screenSize();
 }
@@ -152,26 +171,6 @@ LayoutCheck& LayoutCheck::collectInterface() {
     auto* ui = world_.system<engine::ui::UiSystem>();
     if (ui == nullptr) return *this;
     ui->layout();
-    // The screen rectangle of an element, clipped by the views that clip it;
-    // none when it is not under a canvas or is clipped away.
-    auto screenRect = [&](const GameObject& o, const engine::ui::RectLayout& layout) -> std::optional<Rect> {
-        const Rect r = layout.rect();
-        std::vector<Vec2> corners;
-        for (Vec2 c : {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height},
-                       Vec2{r.x + r.width, r.y}}) {
-            auto s = ui->localToScreen(o, c);
-            if (!s) return std::nullopt;
-            corners.push_back(*s);
-        }
-        Rect out = boundsOf(corners);
-        if (auto clip = ui->clipRectOf(o)) {
-            auto inside = intersection(out, *clip);
-            if (!inside) return std::nullopt;
-            out = *inside;
-        }
-        return out;
-    };
-
     std::vector<const GameObject*> stack;
     for (const auto& canvas : ui->rootCanvases()) stack.push_back(&canvas->gameObject());
     while (!stack.empty()) {
@@ -188,7 +187,7 @@ LayoutCheck& LayoutCheck::collectInterface() {
 
         auto selectable = o->getComponent<engine::ui::Selectable>();
         if (selectable && selectable->isActiveAndEnabled()) {
-            if (auto r = screenRect(*o, *layout)) {
+            if (auto r = elementScreenRect(world_, *o)) {
                 add(objectPath(*o), *r, Role::Control);
                 rects_.back().object = o->ref();
             }
@@ -203,7 +202,7 @@ LayoutCheck& LayoutCheck::collectInterface() {
             s.role = Role::Text;
             s.rect = *drawn;
             s.object = o->ref();
-            s.box = screenRect(*o, *layout);
+            s.box = elementScreenRect(world_, *o);
             rects_.push_back(std::move(s));
         }
     }
@@ -242,6 +241,22 @@ LayoutCheck& LayoutCheck::addWorldRect(std::string name, Rect w, Role role) {
         corners.push_back(camera->worldToScreen(Vec3{c.x, c.y, 0.0f}, view_));
     }
     return add(std::move(name), boundsOf(corners), role);
+}
+
+LayoutCheck& LayoutCheck::addElement(const ObjectRef& object, Role role) {
+    const GameObject* o = object.get();
+    if (o == nullptr) {
+        ADD_FAILURE() << "LayoutCheck: an element to add is missing";
+        return *this;
+    }
+    if (auto* ui = world_.system<engine::ui::UiSystem>()) ui->layout();
+    if (auto r = elementScreenRect(world_, *o)) {
+        add(objectPath(*o), *r, role);
+        rects_.back().object = object;
+    } else {
+        ADD_FAILURE() << "LayoutCheck: " << objectPath(*o) << " is not shown on a canvas";
+    }
+    return *this;
 }
 
 LayoutCheck& LayoutCheck::add(std::string name, Rect viewRect, Role role) {
@@ -380,6 +395,15 @@ bool resizeView(engine::World& world, const engine::Presentation& presentation, 
     }
     world.frame(1.0f / 60.0f);
     return engine::RawInput::of(world).screenSize() == size;
+}
+
+ShownScene::ShownScene(Vec2 size, std::uint64_t seed, int buildIndex, std::string name,
+                       std::function<void(engine::World&)> build)
+    : p(headlessPresentation(w, size)) {
+    engine::random::seed(seed);
+    w.scenes().add(buildIndex, std::move(name), std::move(build));
+    w.loadSceneNow(buildIndex);
+    w.runFrames(3);
 }
 
 }  // namespace test_support

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +69,10 @@ public:
     LayoutCheck& addWorldObject(const engine::ObjectRef& object, Role role, std::string name = {});
     // A rectangle of world space as the main camera shows it.
     LayoutCheck& addWorldRect(std::string name, engine::Rect worldRect, Role role);
+    // An interface element by its rectangle layout, as the view shows it
+    // (clipped by the views that clip it); for parts pressed through their
+    // images rather than as controls.
+    LayoutCheck& addElement(const engine::ObjectRef& object, Role role);
     // A rectangle in view pixels.
     LayoutCheck& add(std::string name, engine::Rect viewRect, Role role);
     // Overlaps between these two are intended. A name covers its subtree:
@@ -102,6 +108,10 @@ void expectNoOverlaps(const LayoutCheck& check);
 void expectTextsInsideBoxes(const LayoutCheck& check);
 void expectLayoutFine(const LayoutCheck& check);
 
+// An interface element's rectangle in view pixels, clipped by the views
+// that clip it; none when it is not under a canvas or is clipped away.
+std::optional<engine::Rect> elementScreenRect(engine::World& world, const engine::GameObject& object);
+
 // The path of an object from its root, as the check names it.
 std::string objectPath(const engine::GameObject& object);
 
@@ -114,5 +124,15 @@ std::string sizeName(engine::Vec2 size);
 // presentation only the raw input's screen size) and runs one frame, so
 // that the scene lays itself out for it.
 bool resizeView(engine::World& world, const engine::Presentation& presentation, engine::Vec2 size);
+
+// One scene shown alone in a headless view: seeded, built and three frames
+// in, so that it has laid itself out and drawn.
+struct ShownScene {
+    engine::World w;
+    engine::Presentation p;
+
+    ShownScene(engine::Vec2 size, std::uint64_t seed, int buildIndex, std::string name,
+               std::function<void(engine::World&)> build);
+};
 
 }  // namespace test_support

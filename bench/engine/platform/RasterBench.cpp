@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "PlainFill.h"
 #include "SoftRaster.h"
 
 using namespace engine::sdl;
@@ -14,16 +15,8 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
 
-// The floor every span loop below is held against: one plain write of the frame.
 void BM_PlainFill(benchmark::State& state) {
-    std::vector<std::uint32_t> frame(kPixels);
-    std::uint32_t colour = 0xFF203040u;
-    for (auto _ : state) {
-        std::fill(frame.begin(), frame.end(), colour);
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
-        colour ^= 1u;
-    }
+    bench_support::plainFill(state);
 }
 BENCHMARK(BM_PlainFill)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainFill.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Images.h"
 #include "engine/platform/Presentation.h"
@@ -172,16 +173,8 @@ BENCHMARK(BM_SpritesPerFrame)
     ->ArgNames({"sprites", "kind"})
     ->Unit(benchmark::kMicrosecond);
 
-// Writing every pixel of the 1280x720 frame once: the floor for a frame.
 void BM_PlainFill(benchmark::State& state) {
-    std::vector<std::uint32_t> frame(1280u * 720u);
-    std::uint32_t colour = 0xFF203040u;
-    for (auto _ : state) {
-        std::fill(frame.begin(), frame.end(), colour);
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
-        colour ^= 1u;
-    }
+    bench_support::plainFill(state);
 }
 BENCHMARK(BM_PlainFill)->Unit(benchmark::kMicrosecond);
 

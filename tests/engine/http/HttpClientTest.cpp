@@ -328,7 +328,7 @@ TEST(HttpClient, PlainHttpIsRefusedUnlessTheHostIsThisMachine) {
     const std::string refusal = "plain HTTP is refused for a host that is not this machine; use HTTPS";
     World w;
     for (const std::string& url : std::vector<std::string>{
-             "http://10.1.2.3:" + port + "/", "http://example.invalid/", "HTTP://open.bigmodel.cn/api",
+             "http://10.1.2.3:" + port + "/", "http://example.invalid/", "HTTP://service.example.invalid/api",
              "http://127.0.0.1.example.com/", "http://127.0.0.1@192.0.2.1/", "http://[::ffff:127.0.0.1]/"}) {
         HttpRequest r = HttpRequest::post(url, "x");
         r.send();

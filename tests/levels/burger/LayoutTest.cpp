@@ -6,7 +6,6 @@
 #include "LayoutCheck.h"
 #include "Y1CheckFood.h"
 #include "Y1PlayerControllor.h"
-#include "engine/core/Random.h"
 #include "engine/render/VirtualCamera.h"
 
 using namespace engine;
@@ -21,16 +20,10 @@ namespace {
 // right, from the desk's foot to the sign board over it.
 constexpr Rect kCounter{-7.7f, -5.0f, 15.1f, 10.0f};
 
-struct Shown {
-    World w;
-    Presentation p;
-
-    explicit Shown(Vec2 size) : p(test_support::headlessPresentation(w, size)) {
-        random::seed(5);
+struct Shown : test_support::ShownScene {
+    // The level returns to build index 0 at its end.
+    explicit Shown(Vec2 size) : ShownScene(size, 5, 1, "burger", buildScene) {
         w.scenes().add(0, "first", [](World&) {});
-        w.scenes().add(1, "burger", buildScene);
-        w.loadSceneNow(1);
-        w.runFrames(3);
     }
 
     // Play runs, a bun has come and food lies on the pan, and the view is at

@@ -5,7 +5,6 @@
 #include "ButtonsScene.h"
 #include "HeadlessFrames.h"
 #include "LayoutCheck.h"
-#include "engine/core/Random.h"
 #include "engine/input/RawInput.h"
 
 using namespace engine;
@@ -15,16 +14,8 @@ using test_support::Role;
 
 namespace {
 
-struct Shown {
-    World w;
-    Presentation p;
-
-    explicit Shown(Vec2 size) : p(test_support::headlessPresentation(w, size)) {
-        random::seed(3);
-        w.scenes().add(4, "buttons", buildScene);
-        w.loadSceneNow(4);
-        w.runFrames(3);
-    }
+struct Shown : test_support::ShownScene {
+    explicit Shown(Vec2 size) : ShownScene(size, 3, 4, "buttons", buildScene) {}
 
     LayoutCheck check() {
         LayoutCheck c(w);

@@ -6,7 +6,6 @@
 #include "CloneSquare.h"
 #include "HeadlessFrames.h"
 #include "LayoutCheck.h"
-#include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -17,16 +16,8 @@ using test_support::Role;
 
 namespace {
 
-struct Shown {
-    World w;
-    Presentation p;
-
-    explicit Shown(Vec2 size) : p(test_support::headlessPresentation(w, size)) {
-        random::seed(11);
-        w.scenes().add(5, "circles", buildScene);
-        w.loadSceneNow(5);
-        w.runFrames(3);
-    }
+struct Shown : test_support::ShownScene {
+    explicit Shown(Vec2 size) : ShownScene(size, 11, 5, "circles", buildScene) {}
 
     // The labels, and for every birth place the circle that falls from it as
     // it crosses the middle of the view.

@@ -5,7 +5,6 @@
 #include "LayoutCheck.h"
 #include "MirrorsLayout.h"
 #include "MirrorsScene.h"
-#include "engine/core/Random.h"
 #include "engine/input/RawInput.h"
 #include "engine/render/Camera.h"
 
@@ -16,16 +15,8 @@ using test_support::Role;
 
 namespace {
 
-struct Shown {
-    World w;
-    Presentation p;
-
-    explicit Shown(Vec2 size) : p(test_support::headlessPresentation(w, size)) {
-        random::seed(7);
-        w.scenes().add(3, "mirrors", buildScene);
-        w.loadSceneNow(3);
-        w.runFrames(3);
-    }
+struct Shown : test_support::ShownScene {
+    explicit Shown(Vec2 size) : ShownScene(size, 7, 3, "mirrors", buildScene) {}
 
     // The grid's cells and the texts from the interface; the board, the
     // emitter and the target through the camera.

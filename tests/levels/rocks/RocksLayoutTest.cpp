@@ -8,11 +8,8 @@
 #include "OnScreenPad.h"
 #include "RocksLayout.h"
 #include "RocksScene.h"
-#include "engine/core/Random.h"
 #include "engine/input/RawInput.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectLayout.h"
-#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 using namespace kinesis::rocks;
@@ -21,40 +18,16 @@ using test_support::Role;
 
 namespace {
 
-struct Shown {
-    World w;
-    Presentation p;
-
-    explicit Shown(Vec2 size) : p(test_support::headlessPresentation(w, size)) {
-        random::seed(21);
-        w.scenes().add(2, "rocks", buildScene);
-        w.loadSceneNow(2);
-        w.runFrames(3);
-    }
-
-    // The touch pad's parts are pressed through their images, not as
-    // buttons: they are added by hand, from their layouts.
-    void addPad(LayoutCheck& c, const std::string& name) {
-        ObjectRef o = w.find(name);
-        ASSERT_TRUE(o) << name;
-        const Rect r = o->getComponent<ui::RectLayout>()->rect();
-        auto& ui = ui::UiSystem::of(w);
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        for (Vec2 corner : {r.min(), r.max(), Vec2{r.x, r.max().y}, Vec2{r.max().x, r.y}}) {
-            const auto s = ui.localToScreen(*o, corner);
-            ASSERT_TRUE(s) << name;
-            x0 = std::min(x0, s->x), y0 = std::min(y0, s->y), x1 = std::max(x1, s->x),
-            y1 = std::max(y1, s->y);
-        }
-        c.add(test_support::objectPath(*o), {x0, y0, x1 - x0, y1 - y0}, Role::Control);
-    }
+struct Shown : test_support::ShownScene {
+    explicit Shown(Vec2 size) : ShownScene(size, 21, 2, "rocks", buildScene) {}
 
     // The controls and texts of the interface, the pad, and the field (the
     // rock column from where rocks come in down to the lava) through the camera.
     LayoutCheck check() {
         LayoutCheck c(w);
         c.collectInterface();
-        for (const char* pad : {"PadLeft", "PadRight", "PadJump"}) addPad(c, pad);
+        // The touch pad's parts are pressed through their images, not as buttons.
+        for (const char* pad : {"PadLeft", "PadRight", "PadJump"}) c.addElement(w.find(pad), Role::Control);
         c.addWorldRect("RockColumn", w.findComponent<RocksLayout>()->field, Role::Area);
         c.addWorldObject(w.find("Player"), Role::Area);
         // The pad's icons and its caption are its own.
@@ -90,17 +63,12 @@ TEST_P(RocksLayoutAt, TheControlsThePadAndTheRockColumnShowApart) {
             EXPECT_FALSE(inner(r.rect, column->rect)) << r.name << " stands on the field";
         }
     }
-    auto& ui = ui::UiSystem::of(s.w);
     for (const char* cover : {"LeftPanel", "RightPanel", "TopPanel", "BottomPanel"}) {
         ObjectRef o = s.w.find(cover);
         ASSERT_TRUE(o) << cover;
-        const Rect r = o->getComponent<ui::RectLayout>()->rect();
-        const auto a = ui.localToScreen(*o, r.min());
-        const auto b = ui.localToScreen(*o, r.max());
-        ASSERT_TRUE(a && b);
-        const Rect onScreen{std::min(a->x, b->x), std::min(a->y, b->y), std::abs(b->x - a->x),
-                            std::abs(b->y - a->y)};
-        EXPECT_FALSE(inner(onScreen, column->rect)) << cover << " hides the field";
+        const auto onScreen = test_support::elementScreenRect(s.w, *o);
+        ASSERT_TRUE(onScreen) << cover;
+        EXPECT_FALSE(inner(*onScreen, column->rect)) << cover << " hides the field";
     }
 }
 
